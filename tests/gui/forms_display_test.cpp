@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "compat/win32/test_hooks.h"
 #include "core/geometry/coordinates.h"
 #include "core/objects/effect.h"
 #include "engine/container.h"
@@ -19,7 +20,9 @@
 #include "gui/skinned/screen.h"
 #include "gui/skinned/static_text.h"
 #include "platform/font.h"
+#include "platform/win32/window.h"
 #include "tests/gui/gui_test_world.h"
+#include "tests/gui/pointer_click.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -57,6 +60,86 @@ TEST_P(AppletFade, FadeScreenToColorWaitCoversTheClientAreaInTheColourAndHideScr
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, AppletFade, ::testing::Values("ogl", "dx8"));
+
+// A pixel of the last frame the window showed, as the player saw it; 0 before
+// any frame.
+uint32_t ShownAt(Applet* applet, int x, int y) {
+  auto frame = win32_test::LastFrame(applet->window()->handle);
+  if (!frame || x >= frame->width || y >= frame->height ||
+      frame->pixels.size() != static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height)) {
+    return 0;
+  }
+  return frame->pixels[static_cast<size_t>(y * frame->width + x)] | 0xFF000000u;
+}
+
+bool ShownOther(Applet* applet, int x, int y, uint32_t argb) {
+  const uint32_t shown = ShownAt(applet, x, y);
+  return shown != 0 && shown != argb;
+}
+
+TEST(MessageBox, ShowMessageShowsTheFormUntilOkOrEscapeAndAnswersTheWaitsResult) {
+  struct Case {
+    const char* how;
+    const char* result;
+  };
+  for (const Case& c : {Case{"ok", "1"}, Case{"escape", "4"}}) {
+    GuiTestGame game;
+    Applet* applet = game.load(R"(bkColor="#FFFFFFFF")", "");
+    ASSERT_NE(applet, nullptr);
+    win32_test::CaptureFrames(applet->window()->handle, true);
+    bool drawn = false, outsideClear = false;
+    game.beforeStep = [&](int) {
+      if (applet->modalStack().empty()) return;
+      // The form spans the applet, 150 high, centred: rows 25 to 175.
+      if (!drawn && !ShownOther(applet, 160, 30, kWhite)) return;
+      if (!drawn) {
+        drawn = true;
+        outsideClear = ShownAt(applet, 160, 10) == kWhite && ShownAt(applet, 160, 190) == kWhite;
+        // OK: 70 x 20, centred, its top 50 above the form's bottom.
+        if (std::string(c.how) == "ok") PointerClick(applet, 160, 135);
+        if (std::string(c.how) == "escape") game.key(27, 27);
+      }
+    };
+    applet->runHandler(u"var r = applet.showMessage('Saved'); engine.log('@' + r)");
+    game.beforeStep = nullptr;
+    EXPECT_TRUE(drawn) << c.how;
+    EXPECT_TRUE(outsideClear) << c.how;
+    ASSERT_EQ(game.scriptLines().size(), 1u) << c.how;
+    EXPECT_EQ(game.scriptLines()[0].substr(0, 1), c.result) << c.how;
+    game.step(2);
+    EXPECT_EQ(ShownAt(applet, 160, 30), kWhite) << c.how << ": the form is hidden";
+    EXPECT_TRUE(game.log.contains("(i) ~cancel modal " + std::string(c.result))) << c.how;
+  }
+}
+
+TEST(MessageBox, AFormRunModallyFromAClickIsDrawnInTheFirstFramesOfTheWait) {
+  // One form of the file, shown; one made by the handler.
+  for (const char* onClick : {"box.show(); applet.enterModal(box)",
+                              "var f = applet.new('ImageForm', applet); f.position.x = 100; f.position.y = 50; "
+                              "f.width = 100; f.height = 100; applet.enterModal(f)"}) {
+    GuiTestGame game;
+    Applet* applet = game.load(R"(bkColor="#FFFFFFFF" frameRate="30")",
+                               std::string(R"(<Button name="open" position.x="10" position.y="10" width="60" )") +
+                                   R"(height="20" onClick=")" + onClick + R"q("/>
+<ImageForm name="box" position.x="100" position.y="50" width="100" height="100" visible="False"/>)q");
+    ASSERT_NE(applet, nullptr);
+    game.step(2);
+    win32_test::CaptureFrames(applet->window()->handle, true);
+    int waitPasses = 0;
+    bool shown = false;
+    game.beforeStep = [&](int) {
+      if (applet->modalStack().empty()) return;
+      ++waitPasses;
+      shown = ShownOther(applet, 150, 100, kWhite);
+      if (shown || waitPasses > 20) applet->cancelModal(1);
+    };
+    PointerClick(applet, 40, 20);
+    game.stepUntil([&] { return waitPasses > 0 && applet->modalStack().empty(); });
+    game.beforeStep = nullptr;
+    EXPECT_TRUE(shown) << onClick << ": not drawn in " << waitPasses << " passes of the wait";
+    EXPECT_LE(waitPasses, 3) << onClick;
+  }
+}
 
 TEST(Forms, DraggingAMoveableFormWithTheLeftButtonMovesItsContentsByTheDrag) {
   struct Case {
