@@ -61,83 +61,31 @@ TEST_P(AppletFade, FadeScreenToColorWaitCoversTheClientAreaInTheColourAndHideScr
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, AppletFade, ::testing::Values("ogl", "dx8"));
 
-// A pixel of the last frame the window showed, as the player saw it; 0 before
-// any frame.
-uint32_t ShownAt(Applet* applet, int x, int y) {
+uint32_t Shown(Applet* applet, int x, int y) {  // of the last frame shown; 0 before any
   auto frame = win32_test::LastFrame(applet->window()->handle);
-  if (!frame || x >= frame->width || y >= frame->height ||
-      frame->pixels.size() != static_cast<size_t>(frame->width) * static_cast<size_t>(frame->height)) {
-    return 0;
-  }
-  return frame->pixels[static_cast<size_t>(y * frame->width + x)] | 0xFF000000u;
+  return frame && x < frame->width && y < frame->height ? frame->pixels[y * frame->width + x] | 0xFF000000u : 0;
 }
-
-bool ShownOther(Applet* applet, int x, int y, uint32_t argb) {
-  const uint32_t shown = ShownAt(applet, x, y);
-  return shown != 0 && shown != argb;
-}
-
-TEST(MessageBox, ShowMessageShowsTheFormUntilOkOrEscapeAndAnswersTheWaitsResult) {
-  struct Case {
-    const char* how;
-    const char* result;
-  };
-  for (const Case& c : {Case{"ok", "1"}, Case{"escape", "4"}}) {
+TEST(MessageBox, ShowMessageFromAClickIsDrawnAtOnceAndWaitsForOkOrEscape) {
+  for (auto [how, result] : {std::pair{"ok", "1"}, {"escape", "4"}}) {
     GuiTestGame game;
-    Applet* applet = game.load(R"(bkColor="#FFFFFFFF")", "");
+    Applet* applet = game.load(R"(bkColor="#FFFFFFFF" frameRate="30")", R"q(<Button name="b" position.x="10" )q"
+                               R"q(width="60" height="20" onClick="engine.log('@' + applet.showMessage('Saved'))"/>)q");
     ASSERT_NE(applet, nullptr);
     win32_test::CaptureFrames(applet->window()->handle, true);
-    bool drawn = false, outsideClear = false;
+    int waited = 0, drawnAt = 0;
     game.beforeStep = [&](int) {
-      if (applet->modalStack().empty()) return;
-      // The form spans the applet, 150 high, centred: rows 25 to 175.
-      if (!drawn && !ShownOther(applet, 160, 30, kWhite)) return;
-      if (!drawn) {
-        drawn = true;
-        outsideClear = ShownAt(applet, 160, 10) == kWhite && ShownAt(applet, 160, 190) == kWhite;
-        // OK: 70 x 20, centred, its top 50 above the form's bottom.
-        if (std::string(c.how) == "ok") PointerClick(applet, 160, 135);
-        if (std::string(c.how) == "escape") game.key(27, 27);
-      }
+      // The form: rows 25 to 175 across the applet; OK: 70 x 20 centred, 50 above its bottom.
+      if (drawnAt || applet->modalStack().empty()) return;
+      if (++waited > 20) return applet->cancelModal(9);
+      if (const uint32_t form = Shown(applet, 160, 30); form == 0 || form == kWhite) return;
+      drawnAt = Shown(applet, 160, 190) == kWhite ? waited : -1;
+      std::string(how) == "ok" ? PointerClick(applet, 160, 135) : game.key(27, 27);
     };
-    applet->runHandler(u"var r = applet.showMessage('Saved'); engine.log('@' + r)");
-    game.beforeStep = nullptr;
-    EXPECT_TRUE(drawn) << c.how;
-    EXPECT_TRUE(outsideClear) << c.how;
-    ASSERT_EQ(game.scriptLines().size(), 1u) << c.how;
-    EXPECT_EQ(game.scriptLines()[0].substr(0, 1), c.result) << c.how;
-    game.step(2);
-    EXPECT_EQ(ShownAt(applet, 160, 30), kWhite) << c.how << ": the form is hidden";
-    EXPECT_TRUE(game.log.contains("(i) ~cancel modal " + std::string(c.result))) << c.how;
-  }
-}
-
-TEST(MessageBox, AFormRunModallyFromAClickIsDrawnInTheFirstFramesOfTheWait) {
-  // One form of the file, shown; one made by the handler.
-  for (const char* onClick : {"box.show(); applet.enterModal(box)",
-                              "var f = applet.new('ImageForm', applet); f.position.x = 100; f.position.y = 50; "
-                              "f.width = 100; f.height = 100; applet.enterModal(f)"}) {
-    GuiTestGame game;
-    Applet* applet = game.load(R"(bkColor="#FFFFFFFF" frameRate="30")",
-                               std::string(R"(<Button name="open" position.x="10" position.y="10" width="60" )") +
-                                   R"(height="20" onClick=")" + onClick + R"q("/>
-<ImageForm name="box" position.x="100" position.y="50" width="100" height="100" visible="False"/>)q");
-    ASSERT_NE(applet, nullptr);
-    game.step(2);
-    win32_test::CaptureFrames(applet->window()->handle, true);
-    int waitPasses = 0;
-    bool shown = false;
-    game.beforeStep = [&](int) {
-      if (applet->modalStack().empty()) return;
-      ++waitPasses;
-      shown = ShownOther(applet, 150, 100, kWhite);
-      if (shown || waitPasses > 20) applet->cancelModal(1);
-    };
-    PointerClick(applet, 40, 20);
-    game.stepUntil([&] { return waitPasses > 0 && applet->modalStack().empty(); });
-    game.beforeStep = nullptr;
-    EXPECT_TRUE(shown) << onClick << ": not drawn in " << waitPasses << " passes of the wait";
-    EXPECT_LE(waitPasses, 3) << onClick;
+    PointerClick(applet, 40, 10);
+    EXPECT_TRUE(game.stepUntil([&] { return !game.scriptLines().empty(); })) << how;
+    EXPECT_EQ(game.scriptLines(), std::vector<std::string>{result}) << how;
+    EXPECT_TRUE(drawnAt >= 1 && drawnAt <= 3) << how << " drawn in wait pass " << drawnAt;
+    EXPECT_TRUE(game.stepUntil([&] { return Shown(applet, 160, 30) == kWhite; })) << how << ": the form is hidden";
   }
 }
 

@@ -496,7 +496,6 @@ TEST_F(platformWindow, MakePngWritesTheRenderedFrameOpaque) {
   ASSERT_EQ(image.width, 7u);
   ASSERT_EQ(image.height, 5u);
   for (int y = 0; y < 5; ++y) {
-    // The frame's alpha is half; the picture is opaque, as the window shows it.
     for (int x = 0; x < 7; ++x) EXPECT_EQ(pixels[y * 7 + x], TestWindowOwner::Pattern(x, y) | 0xFF000000u);
   }
 }
