@@ -6,6 +6,7 @@
 #include "gui/design/inspector_form.h"
 #include "gui/design/screen_gizmo.h"
 #include "gui/forms/debug_form.h"
+#include "gui/forms/message_box.h"
 #include "gui/forms/top_layer_forms.h"
 
 AppletParts* NewGuiParts(Applet* applet) { return new GuiParts(applet); }
@@ -74,3 +75,5 @@ void GuiParts::fadeScreenToColor(const WideString& color, float seconds, bool wa
 }
 
 void GuiParts::hideScreen(float seconds, bool wait) { FadeScreenOut(FadeScreenOf(applet()), seconds, wait); }
+
+int32_t GuiParts::showMessage(const WideString& text) { return ShowMessageBox(applet(), text); }

@@ -30,6 +30,7 @@ class GuiParts : public GameParts {
   void showDebugForm(bool visible) override;
   void fadeScreenToColor(const WideString& color, float seconds, bool wait) override;
   void hideScreen(float seconds, bool wait) override;
+  int32_t showMessage(const WideString& text) override;
 
   // ---- console ---------------------------------------------------------------------------
   void toggleConsole() override { console_.toggle(); }

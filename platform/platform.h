@@ -55,6 +55,10 @@ class TPlatform : public TPersistent {
   // Applies a client size; -1, -1 re-applies the current one.
   virtual void ResizeWindow(TWindow* window, int32_t width, int32_t height) = 0;
   virtual void ReposWindow(TWindow* window, int32_t x, int32_t y) = 0;
+  // The window goes to its display's origin without a frame, at the client
+  // size the record asks for (the display's own covers it), or back to the
+  // place and size it had; the record's applied size follows.
+  virtual void SetFullScreen(TWindow* /*window*/, bool /*on*/) {}
   // The window's icon from a pixmap file (the built-in icon when it is missing).
   virtual void SetIcon(TWindow* window, const AnsiString& pixmapFile) = 0;
   virtual bool WindowVisible(TWindow* window) = 0;
@@ -73,7 +77,7 @@ class TPlatform : public TPersistent {
   virtual void AcquireMouse(TWindow* window) = 0;
   // Leaves one level of relative-mouse mode.
   virtual void AcquireDisable(TWindow* window) = 0;
-  // The cursor in client coordinates (screen coordinates in full screen).
+  // The cursor in the window's client coordinates.
   virtual TPointF curMousePos(TWindow* window) = 0;
 
   // A per-user settings store of the process; the running system does not use it.

@@ -95,6 +95,15 @@ constexpr int GWL_EXSTYLE = -20;
 constexpr int GWL_STYLE = -16;
 LONG GetWindowLongA(HWND window, int index);
 
+// Full screen, where the system does it with a full-screen swap chain: the
+// window loses its frame and takes the client size given at its display's
+// origin; a size that is the display's own is also the display system's
+// desktop full screen, so a window manager keeps it above its panels. The
+// video mode is never changed. Switching back restores the frame and the
+// rectangle the window had. The procedure hears of both changes as of any
+// move or size. FALSE for an invalid handle.
+BOOL SetWindowFullScreen(HWND window, BOOL on, int width, int height);
+
 // Screen metrics.
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

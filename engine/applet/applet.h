@@ -97,7 +97,7 @@ class Applet : public Container, public TWindowOwner, public TInputOwner, public
   void makepng(const WideString& fileName);
   void openUrl(const WideString& url);
   void sleep(float seconds);
-  void showMessage(const WideString& text);
+  int32_t showMessage(const WideString& text);
   void fadeScreenToColor(const WideString& color, float seconds);
   void fadeScreenToColorWait(const WideString& color, float seconds);
   void hideScreen(float seconds);

@@ -71,6 +71,10 @@ void Applet::tick(double time, double delta) {
   updateCursor();
   visibleCount_ = 0;
   invisibleCount_ = 0;
+  // A frame run from inside a handler (a modal wait, a blocking effect) finds
+  // the frame its caller rendered before the handlers ran still unshown: that
+  // one goes out first, or this frame's changes would never be rendered.
+  if (device_ && device_->framePending()) device_->Present();
   const double renderStart = debugInfo_ ? currentTime() : 0.0;
   repaint();
   if (debugInfo_) setDebugValue(u"Rendering", DebugSecondsText(currentTime() - renderStart));

@@ -149,7 +149,7 @@ void Applet::sleep(float seconds) {
   if (BaseObject::isLive(waiter)) waiter->dispose();
 }
 
-void Applet::showMessage(const WideString& text) { parts_->showMessage(text); }
+int32_t Applet::showMessage(const WideString& text) { return parts_->showMessage(text); }
 
 void Applet::fadeScreenToColor(const WideString& color, float seconds) {
   parts_->fadeScreenToColor(color, seconds, false);

@@ -90,7 +90,8 @@ class AppletParts : public TCacheCreators {
   virtual void placeCursor(float /*x*/, float /*y*/) {}
   // A material of the applet's materials by name, or nil.
   virtual BaseObject* findMaterial(const WideString&) { return nullptr; }
-  virtual void showMessage(const WideString& /*text*/) {}
+  // Shows the text modally; answers the wait's result (0 when nothing shows).
+  virtual int32_t showMessage(const WideString& /*text*/) { return 0; }
   // The inspector form shows the object (BaseObject.design).
   virtual void showInspector(BaseObject* /*object*/) {}
   virtual void fadeScreenToColor(const WideString& /*color*/, float /*seconds*/, bool /*wait*/) {}

@@ -93,6 +93,8 @@ void Applet::applyScreenMode() {
     screenMode_ = screenModes_[static_cast<size_t>(screenModeIndex_)];
   }
   device_->FullScreen(fullScreen_, screenModeIndex_);
+  // The window itself covers the display, or goes back to its place.
+  if (platform()) platform()->SetFullScreen(window_, fullScreen_);
   LogInfo(FloatToWideStr(window_->width) + u"x" + FloatToWideStr(window_->height) + u":" +
           FloatToWideStr(window_->backBufferWidth) + u"x" + FloatToWideStr(window_->backBufferHeight));
   if (!fullScreen_ && platform()) {

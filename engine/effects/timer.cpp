@@ -16,12 +16,17 @@ void Timer::setEnabled(bool value) {
   if (value == enabled_) return;
   enabled_ = value;
   accumulated_ = 0;
-  if (value) fire();
+  if (!value) return;
+  // A game that asks for no frames of its own still runs the timer's.
+  update();
+  fire();
 }
 
 void Timer::tick(double time, double delta) {
   inherited::tick(time, delta);
   if (!enabled_) return;
+  // The frames a running timer needs, as a running effect asks for its own.
+  update();
   accumulated_ += static_cast<float>(delta);
   if (accumulated_ > interval_) {
     fire();

@@ -64,14 +64,11 @@ POINT MessageInScreen(const TWindow& window, LPARAM lParam) {
   return p;
 }
 
-// Client coordinates, or screen coordinates in full screen.
-POINT MessagePosition(const TWindow& window, LPARAM lParam) {
-  return FullScreen(window) ? MessageInScreen(window, lParam) : MessagePoint(lParam);
-}
-
 void PostButton(TWindow& window, uint8_t kind, uint8_t button, uint8_t buttonBit, WPARAM flags, LPARAM lParam) {
   KeyboardState state;
-  POINT p = MessagePosition(window, lParam);
+  // In the client frame also in full screen: the window covers its display,
+  // which need not start at the screen's origin.
+  POINT p = MessagePoint(lParam);
   uint8_t shift = MouseShiftState(flags, state.keys) | buttonBit;
   PostToApplet(window, TMouseEvent::Create(kind, button, p.x, p.y, 0, 0, shift, &window));
 }
@@ -103,7 +100,7 @@ void OnMouseMove(TWindow& window, WPARAM flags, LPARAM lParam) {
   if (window.leftHeld) shift |= kShiftLeftButton;
   if (window.rightHeld) shift |= kShiftRightButton;
   if (window.acquireCount <= 0) {
-    POINT p = MessagePosition(window, lParam);
+    POINT p = MessagePoint(lParam);
     PostMove(window, p, shift);
     window.lastMouseX = p.x;
     window.lastMouseY = p.y;

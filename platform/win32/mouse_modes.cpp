@@ -39,7 +39,7 @@ void TPlatformWin32::AcquireDisable(TWindow* window) {
 TPointF TPlatformWin32::curMousePos(TWindow* window) {
   POINT p;
   GetCursorPos(&p);
-  bool fullScreen = window && window->applet && window->applet->IsFullScreen();
-  if (window && window->handle && !fullScreen) ScreenToClient(window->handle, &p);
+  // The client frame, as the mouse records give it, in full screen too.
+  if (window && window->handle) ScreenToClient(window->handle, &p);
   return TPointF{static_cast<float>(p.x), static_cast<float>(p.y)};
 }

@@ -30,6 +30,7 @@ class TPlatformWin32 : public TPlatform {
   void ShowWindow(TWindow* window) override;
   void ResizeWindow(TWindow* window, int32_t width, int32_t height) override;
   void ReposWindow(TWindow* window, int32_t x, int32_t y) override;
+  void SetFullScreen(TWindow* window, bool on) override;
   void SetIcon(TWindow* window, const AnsiString& pixmapFile) override;
   bool WindowVisible(TWindow* window) override;
   void UpdateWindowState(TWindow* window) override;

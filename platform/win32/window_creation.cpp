@@ -132,6 +132,15 @@ void TPlatformWin32::ReposWindow(TWindow* window, int32_t x, int32_t y) {
   SetWindowPos(window->handle, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
+void TPlatformWin32::SetFullScreen(TWindow* window, bool on) {
+  if (!window || !window->handle) return;
+  // The requested client size is the mode's (the display's for the desktop).
+  SetWindowFullScreen(window->handle, on ? TRUE : FALSE, window->width, window->height);
+  // Back in a window the procedure took the restored place and size; a
+  // full-screen window's the procedure leaves alone, so it is applied here.
+  if (on) ResizeWindow(window, -1, -1);
+}
+
 void TPlatformWin32::UpdateWindowState(TWindow* window) {
   if (!window || !window->handle) return;
   constexpr UINT kKeepPlace = SWP_NOMOVE | SWP_NOSIZE;

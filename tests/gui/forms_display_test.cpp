@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "compat/win32/test_hooks.h"
 #include "core/geometry/coordinates.h"
 #include "core/objects/effect.h"
 #include "engine/container.h"
@@ -19,7 +20,9 @@
 #include "gui/skinned/screen.h"
 #include "gui/skinned/static_text.h"
 #include "platform/font.h"
+#include "platform/win32/window.h"
 #include "tests/gui/gui_test_world.h"
+#include "tests/gui/pointer_click.h"
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -57,6 +60,34 @@ TEST_P(AppletFade, FadeScreenToColorWaitCoversTheClientAreaInTheColourAndHideScr
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, AppletFade, ::testing::Values("ogl", "dx8"));
+
+uint32_t Shown(Applet* applet, int x, int y) {  // of the last frame shown; 0 before any
+  auto frame = win32_test::LastFrame(applet->window()->handle);
+  return frame && x < frame->width && y < frame->height ? frame->pixels[y * frame->width + x] | 0xFF000000u : 0;
+}
+TEST(MessageBox, ShowMessageFromAClickIsDrawnAtOnceAndWaitsForOkOrEscape) {
+  for (auto [how, result] : {std::pair{"ok", "1"}, {"escape", "4"}}) {
+    GuiTestGame game;
+    Applet* applet = game.load(R"(bkColor="#FFFFFFFF" frameRate="30")", R"q(<Button name="b" position.x="10" )q"
+                               R"q(width="60" height="20" onClick="engine.log('@' + applet.showMessage('Saved'))"/>)q");
+    ASSERT_NE(applet, nullptr);
+    win32_test::CaptureFrames(applet->window()->handle, true);
+    int waited = 0, drawnAt = 0;
+    game.beforeStep = [&](int) {
+      // The form: rows 25 to 175 across the applet; OK: 70 x 20 centred, 50 above its bottom.
+      if (drawnAt || applet->modalStack().empty()) return;
+      if (++waited > 20) return applet->cancelModal(9);
+      if (const uint32_t form = Shown(applet, 160, 30); form == 0 || form == kWhite) return;
+      drawnAt = Shown(applet, 160, 190) == kWhite ? waited : -1;
+      std::string(how) == "ok" ? PointerClick(applet, 160, 135) : game.key(27, 27);
+    };
+    PointerClick(applet, 40, 10);
+    EXPECT_TRUE(game.stepUntil([&] { return !game.scriptLines().empty(); })) << how;
+    EXPECT_EQ(game.scriptLines(), std::vector<std::string>{result}) << how;
+    EXPECT_TRUE(drawnAt >= 1 && drawnAt <= 3) << how << " drawn in wait pass " << drawnAt;
+    EXPECT_TRUE(game.stepUntil([&] { return Shown(applet, 160, 30) == kWhite; })) << how << ": the form is hidden";
+  }
+}
 
 TEST(Forms, DraggingAMoveableFormWithTheLeftButtonMovesItsContentsByTheDrag) {
   struct Case {

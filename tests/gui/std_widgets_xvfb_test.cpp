@@ -123,4 +123,18 @@ TEST_F(RealWidgetInput, KeysWithNoKeyCodeOfTheirOwnStillTypeTheirCharacters) {
   EXPECT_TRUE(arrived) << WideToUtf8(edit->text());
   EXPECT_EQ(edit->text(), u"\u00e9&1\u00e02");
 }
+TEST_F(RealWidgetInput, FullScreenCoversTheScreenTakesClicksWhereTheyLandAndGoesBack) {
+  RECT r{};
+  for (bool on : {true, false}) {
+    game.applet->setFullScreen(on);
+    game.step(10);
+    ASSERT_TRUE(GetWindowRect(WindowHandle(game.applet->window()), &r));
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right - r.left, r.bottom - r.top}),
+              (on ? std::vector<LONG>{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}
+                  : std::vector<LONG>{100, 100, 320, 200}));
+    // In full screen the screen's pixel (110, 20) is the applet's second button.
+    if (on && XDoTool("mousemove 110 20 click 1")) game.stepUntil([&] { return !game.scriptLines().empty(); });
+  }
+  EXPECT_EQ(game.scriptLines(), std::vector<std::string>{"two"});
+}
 }  // namespace

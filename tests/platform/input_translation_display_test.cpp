@@ -102,10 +102,10 @@ TEST_F(MouseTranslation, HeldButtonsAndAltShowInTheShiftOfMoves) {
   EXPECT_EQ(record(0)->shift, 8 | 16 | 4 | 2);
 }
 
-TEST_F(MouseTranslation, FullScreenPositionsAreScreenPoints) {
+TEST_F(MouseTranslation, FullScreenPositionsStayClientPoints) {
   owner.fullScreen = true;
   At(310, 220, WM_LBUTTONDOWN, MK_LBUTTON);
-  EXPECT_EQ(owner.texts(), (std::vector<std::string>{"2,1,310,220,0,0,"}));
+  EXPECT_EQ(owner.texts(), (std::vector<std::string>{"2,1,10,20,0,0,"}));
 }
 
 TEST_F(MouseTranslation, RelativeModeMovesFromTheCentreAndReturnsThere) {

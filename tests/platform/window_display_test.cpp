@@ -431,12 +431,12 @@ TEST_F(platformWindow, AcquireLeavesNoWarpMoveAndMeasuresFromTheCentre) {
   EXPECT_EQ(w->warpGuard, nullptr);
 }
 
-TEST_F(platformWindow, CursorPositionIsInClientCoordinatesUnlessFullScreen) {
+TEST_F(platformWindow, CursorPositionIsInClientCoordinatesAlsoInFullScreen) {
   TWindow* w = Make(TWindowKind::Popup, 200, 100, 100, 50);
   SetCursorPos(130, 70);
   EXPECT_EQ(platform->curMousePos(w), (TPointF{30, 20}));
   owner.fullScreen = true;
-  EXPECT_EQ(platform->curMousePos(w), (TPointF{130, 70}));
+  EXPECT_EQ(platform->curMousePos(w), (TPointF{30, 20}));
 }
 
 TEST_F(platformWindow, CaptureRoutesTheMouseToTheWindow) {
@@ -482,7 +482,7 @@ TEST_F(platformWindow, WithoutAnyIconTheIconStaysAsItWas) {
 
 // ---- screenshots ------------------------------------------------------------
 
-TEST_F(platformWindow, MakePngWritesTheRenderedFrame) {
+TEST_F(platformWindow, MakePngWritesTheRenderedFrameOpaque) {
   TWindow* w = Make(TWindowKind::Framed, 7, 5);
   platform->MakePng(w, "shots\\shot1.png");
   ASSERT_EQ(owner.written.count("shots\\shot1.png"), 1u);
@@ -496,7 +496,7 @@ TEST_F(platformWindow, MakePngWritesTheRenderedFrame) {
   ASSERT_EQ(image.width, 7u);
   ASSERT_EQ(image.height, 5u);
   for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) EXPECT_EQ(pixels[y * 7 + x], TestWindowOwner::Pattern(x, y));
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(pixels[y * 7 + x], TestWindowOwner::Pattern(x, y) | 0xFF000000u);
   }
 }
 

@@ -40,6 +40,10 @@ struct WindowState : HandleObject {
   bool invalid = false;
   bool eraseWanted = false;
   bool topmost = false;
+  // Full screen: the rectangle and frame to go back to.
+  bool fullScreen = false;
+  RECT windowedRect{};
+  RECT windowedInsets{};
 
   std::u16string title;
   std::map<ATOM, void*> properties;

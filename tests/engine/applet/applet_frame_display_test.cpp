@@ -116,6 +116,18 @@ TEST(AppletFrameRate, OnRequestOnlyAnIdleSceneDrawsNothingUntilAnObjectAsks) {
   win32_test::CaptureFrames(handle, false);
 }
 
+TEST(AppletFrame, AnEnabledTimerRunsInAGameThatAsksForNoFramesOfItsOwn) {
+  AppletWorld world(AppletText(R"(width="64" height="48" title="Still")",
+                               R"q(<Timer name="beat" interval="0.5" onTimer="engine.log('beat ' + applet.time)"/>)q"));
+  ASSERT_NE(world.applet, nullptr);
+  world.applet->runHandler(u"beat.enabled = true");
+  for (uint32_t ms = 125; ms <= 2000; ms += 125) {  // nothing else moves
+    world.setAppletClock(ms);
+    world.applet->runStep();
+  }
+  for (const char* at : {"0", "0.625", "1.125", "1.625"}) EXPECT_TRUE(world.log.contains("(i) beat " + std::string(at)));
+}
+
 TEST(AppletFrame, AnInvisibleWindowRunsNoPass) {
   AppletWorld world(AppletText(R"(width="64" height="48" title="Hidden")"));
   ASSERT_NE(world.applet, nullptr);
