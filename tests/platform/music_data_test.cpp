@@ -1,17 +1,23 @@
 // What the audio module accepts as music and sound, on the no-sound device:
 // only tracker data with its format's signature reaches the module player
 // (a WAV named as music, a damaged module and a forged RIFF file are
-// refused), and WAV chunks that declare gigabytes are not reserved.
+// refused, from its header before the rest is read), and WAV chunks that
+// declare gigabytes are not reserved. A streamed music is read from its file
+// as it plays: its memory does not grow with its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <random>
 
 #include "core/resources/folder_resource_man.h"
 #include "platform/sound/audio_functions.h"
 #include "platform/sound/sound_engine_bass.h"
 #include "support/largest_allocation.h"
 #include "support/log_capture.h"
+#include "support/ogg_files.h"
+#include "support/peak_memory.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 
@@ -93,16 +99,49 @@ TEST_F(NoSoundLibrary, WavChunksDeclaringGigabytesAreNotReserved) {
 TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
   TempDir dir;
   LogCapture log;
-  dir.write("game/song.wav", sound_files::ConstantWav(44100, 1000));
+  dir.write("game/song.wav", sound_files::ConstantWav(44100 * 60, 1000));  // 10 MB
   dir.write("game/forged.xm", ForgedRiff());
   dir.write("game/tune.mod", sound_files::Mod());
   std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
   manager->setRoot(dir.file("game/"));
   auto* engine = New<TSoundEngineBass>(nullptr);
-  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod"}) engine->LoadMusic(manager.get(), name);
+  const bool watched = WatchLargestAllocation();
+  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod"}) {
+    ResetLargestAllocation();
+    engine->LoadMusic(manager.get(), name);
+    if (watched) {
+      EXPECT_LT(LargestAllocation(), size_t{1} << 20) << "the whole file was read";
+    }
+  }
   engine->Free();
   EXPECT_TRUE(log.contains("(e) Can't load music song.wav"));
   EXPECT_TRUE(log.contains("(e) Can't load music forged.xm"));
   EXPECT_FALSE(log.contains("(e) Can't load music tune.mod"));
+}
+TEST(MusicMemory, AStreamedMusicHoldsNoCopyOfItsFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("game"));
+  // Noise at the encoder's top quality: about 60 KB a second.
+  std::mt19937 noise(52);
+  auto sample = [&](size_t) { return static_cast<int16_t>(static_cast<int>(noise() % 16000) - 8000); };
+  ASSERT_GT(WriteOgg(dir.file("game/short.ogg"), 2, sample, 1.0).size(), 0u);
+  const size_t longSize = WriteOgg(dir.file("game/long.ogg"), 60, sample, 1.0).size();
+  ASSERT_GT(longSize, size_t{3} << 20);
+  std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
+  manager->setRoot(dir.file("game/"));
+  auto peak = [&](const char16_t* name) {
+    return PeakGrowthMegabytes([&] {
+      auto* engine = New<TSoundEngineBass>(nullptr);
+      TMusic* music = engine->LoadMusic(manager.get(), name);
+      if (!music || !music->handle) _exit(1);  // no growth reported: the check below fails
+      engine->PlayMusic(music);
+      engine->Free();
+    });
+  };
+  const long shortGrowth = peak(u"short.ogg");
+  const long longGrowth = peak(u"long.ogg");
+  ASSERT_GE(shortGrowth, 0);
+  ASSERT_GE(longGrowth, 0);
+  EXPECT_LE(longGrowth - shortGrowth, 1) << longSize << " bytes of file";
 }
 }  // namespace
