@@ -1,10 +1,16 @@
 // GDI text on FreeType and fontconfig: the metrics and widths the atlas
-// rasteriser places glyphs by, and the coverage it draws.
+// rasteriser places glyphs by, and the coverage it draws, also for scripts
+// the family's face lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "compat/win32/font.h"
 
@@ -160,6 +166,66 @@ TEST(compatGdiFont, BoldAndItalicShowWhetherTheFaceHasThemOrNot) {
   bold.inkBox(boldInk);
   EXPECT_GT(boldInk, regularInk * 5 / 4);
   EXPECT_EQ(bold.metrics().tmWeight, FW_BOLD);
+}
+
+// The coverage FreeType renders for `text` at `em` pixels in each installed
+// face that has its first character, the pen starting at (x, baseline).
+std::vector<std::vector<int>> RenderedByEachFace(const std::u16string& text, int em, int x, int baseline, int width,
+                                                 int height) {
+  std::vector<std::vector<int>> renderings;
+  char query[32];
+  std::snprintf(query, sizeof query, ":charset=%x", static_cast<unsigned>(text[0]));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
+  FcObjectSet* fields = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* found = FcFontList(nullptr, pattern, fields);
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  for (int i = 0; found && i < found->nfont; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    FT_Face face = nullptr;
+    FcPatternGetString(found->fonts[i], FC_FILE, 0, &file);
+    FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &index);
+    if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) continue;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    std::vector<int>& coverage = renderings.emplace_back(static_cast<size_t>(width * height), 0);
+    int penX = x;
+    for (char16_t c : text) {
+      FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
+        for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
+          const int px = penX + face->glyph->bitmap_left + col, py = baseline - face->glyph->bitmap_top + row;
+          if (px >= 0 && py >= 0 && px < width && py < height) coverage[py * width + px] = bitmap.buffer[row * bitmap.pitch + col];
+        }
+      }
+      penX += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  if (found) FcFontSetDestroy(found);
+  FcObjectSetDestroy(fields);
+  FcPatternDestroy(pattern);
+  return renderings;
+}
+
+TEST(compatGdiFont, CharactersTheFamilyLacksComeFromAFaceThatHasThem) {
+  const std::u16string line = u"\u4E2D\u6587\u65E5\u672C\u8A9E";  // Chinese and Japanese
+  for (const char* family : {"arial", "times new roman", "courier new"}) {
+    SCOPED_TRACE(family);
+    TextCanvas canvas(family, -20, FW_NORMAL, false, 120, 40);
+    canvas.draw(4, 6, line);
+    std::vector<int> drawn;
+    for (int i = 0; i < canvas.width * canvas.height; ++i) drawn.push_back(canvas.at(i % canvas.width, i / canvas.width));
+    int ink = 0;
+    canvas.inkBox(ink);
+    EXPECT_GT(ink, 200);
+    const auto expected = RenderedByEachFace(line, 20, 4, 6 + canvas.metrics().tmAscent, canvas.width, canvas.height);
+    ASSERT_FALSE(expected.empty()) << "no CJK face installed (scripts/install_deps.sh installs one)";
+    EXPECT_NE(std::find(expected.begin(), expected.end(), drawn), expected.end()) << "drawn unlike any face";
+  }
 }
 
 TEST(compatGdiFont, ADeletedFontIsNoLongerUsable) {
