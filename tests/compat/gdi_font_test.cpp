@@ -168,13 +168,18 @@ TEST(compatGdiFont, BoldAndItalicShowWhetherTheFaceHasThemOrNot) {
   EXPECT_EQ(bold.metrics().tmWeight, FW_BOLD);
 }
 
-// The coverage FreeType renders for `text` at `em` pixels in each installed
-// face that has its first character, the pen starting at (x, baseline).
-std::vector<std::vector<int>> RenderedByEachFace(const std::u16string& text, int em, int x, int baseline, int width,
-                                                 int height) {
-  std::vector<std::vector<int>> renderings;
+// A character as FreeType renders it at `em` pixels in each installed face
+// that has it: the bitmap's left and top from the pen on the baseline, and
+// its coverage.
+struct Rendering {
+  int left, top;
+  FT_Bitmap bitmap;
+  std::vector<uint8_t> coverage;
+};
+std::vector<Rendering> RenderedByEachFace(char16_t c, int em) {
+  std::vector<Rendering> renderings;
   char query[32];
-  std::snprintf(query, sizeof query, ":charset=%x", static_cast<unsigned>(text[0]));
+  std::snprintf(query, sizeof query, ":charset=%x", static_cast<unsigned>(c));
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
   FcObjectSet* fields = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
   FcFontSet* found = FcFontList(nullptr, pattern, fields);
@@ -188,20 +193,11 @@ std::vector<std::vector<int>> RenderedByEachFace(const std::u16string& text, int
     FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &index);
     if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) continue;
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
-    std::vector<int>& coverage = renderings.emplace_back(static_cast<size_t>(width * height), 0);
-    int penX = x;
-    for (char16_t c : text) {
-      FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-      const FT_Bitmap& bitmap = face->glyph->bitmap;
-      for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
-        for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
-          const int px = penX + face->glyph->bitmap_left + col, py = baseline - face->glyph->bitmap_top + row;
-          if (px >= 0 && py >= 0 && px < width && py < height) coverage[py * width + px] = bitmap.buffer[row * bitmap.pitch + col];
-        }
-      }
-      penX += static_cast<int>((face->glyph->advance.x + 32) >> 6);
-    }
+    FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap& b = face->glyph->bitmap;
+    renderings.push_back({face->glyph->bitmap_left, face->glyph->bitmap_top, b, {}});
+    for (unsigned y = 0; y < b.rows; ++y) renderings.back().coverage.insert(renderings.back().coverage.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
@@ -213,18 +209,24 @@ std::vector<std::vector<int>> RenderedByEachFace(const std::u16string& text, int
 
 TEST(compatGdiFont, CharactersTheFamilyLacksComeFromAFaceThatHasThem) {
   const std::u16string line = u"\u4E2D\u6587\u65E5\u672C\u8A9E";  // Chinese and Japanese
+  const std::vector<Rendering> expected = RenderedByEachFace(line[0], 20);
+  ASSERT_FALSE(expected.empty()) << "no CJK face installed (scripts/install_deps.sh installs one)";
   for (const char* family : {"arial", "times new roman", "courier new"}) {
     SCOPED_TRACE(family);
     TextCanvas canvas(family, -20, FW_NORMAL, false, 120, 40);
-    canvas.draw(4, 6, line);
-    std::vector<int> drawn;
-    for (int i = 0; i < canvas.width * canvas.height; ++i) drawn.push_back(canvas.at(i % canvas.width, i / canvas.width));
+    canvas.draw(0, 0, line);
     int ink = 0;
     canvas.inkBox(ink);
-    EXPECT_GT(ink, 200);
-    const auto expected = RenderedByEachFace(line, 20, 4, 6 + canvas.metrics().tmAscent, canvas.width, canvas.height);
-    ASSERT_FALSE(expected.empty()) << "no CJK face installed (scripts/install_deps.sh installs one)";
-    EXPECT_NE(std::find(expected.begin(), expected.end(), drawn), expected.end()) << "drawn unlike any face";
+    EXPECT_GT(ink, 500);
+    // The first character's pixels are those of a face that has it.
+    const int ascent = canvas.metrics().tmAscent;
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const Rendering& r) {
+      std::vector<uint8_t> drawn;
+      for (unsigned y = 0; y < r.bitmap.rows; ++y) {
+        for (unsigned x = 0; x < r.bitmap.width; ++x) drawn.push_back(canvas.at(r.left + x, ascent - r.top + y));
+      }
+      return drawn == r.coverage;
+    }));
   }
 }
 

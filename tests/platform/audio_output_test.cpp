@@ -252,7 +252,7 @@ TEST_F(DiskAudio, AnOggStreamIsDecodedAsItPlays) {
   HAUDIO stream = audio.StreamCreateFileUser(0, kAudioLoop, MemoryFileProc, &file);
   const size_t madeWith = LargestAllocation();
   ASSERT_NE(stream, 0u);
-  // Its samples (3.5 MB) are never held: the largest block is its file's copy.
+  // Its samples (3.5 MB) are never held, nor is its file copied.
   if (watched) {
     EXPECT_LE(madeWith, std::max<size_t>(ogg.size(), 256 << 10)) << ogg.size();
   }

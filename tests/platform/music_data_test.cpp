@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -120,28 +119,24 @@ TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
 }
 TEST(MusicMemory, AStreamedMusicHoldsNoCopyOfItsFile) {
   TempDir dir;
-  std::filesystem::create_directories(dir.file("game"));
-  // Noise at the encoder's top quality: about 60 KB a second.
-  std::mt19937 noise(52);
+  std::mt19937 noise(52);  // noise at the encoder's top quality: about 60 KB a second
   auto sample = [&](size_t) { return static_cast<int16_t>(static_cast<int>(noise() % 16000) - 8000); };
-  ASSERT_GT(WriteOgg(dir.file("game/short.ogg"), 2, sample, 1.0).size(), 0u);
-  const size_t longSize = WriteOgg(dir.file("game/long.ogg"), 60, sample, 1.0).size();
-  ASSERT_GT(longSize, size_t{3} << 20);
+  dir.write("short.ogg", WriteOgg(dir.file("made.ogg"), 2, sample, 1.0));
+  dir.write("long.ogg", WriteOgg(dir.file("made.ogg"), 60, sample, 1.0));
+  ASSERT_GT(dir.read("long.ogg").size(), size_t{3} << 20);
   std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
-  manager->setRoot(dir.file("game/"));
-  auto peak = [&](const char16_t* name) {
-    return PeakGrowthMegabytes([&] {
+  manager->setRoot(dir.path());
+  long growth[2] = {};
+  for (int i : {0, 1}) {
+    growth[i] = PeakGrowthMegabytes([&] {
       auto* engine = New<TSoundEngineBass>(nullptr);
-      TMusic* music = engine->LoadMusic(manager.get(), name);
-      if (!music || !music->handle) _exit(1);  // no growth reported: the check below fails
+      TMusic* music = engine->LoadMusic(manager.get(), i ? u"long.ogg" : u"short.ogg");
+      if (!music || !music->handle) _exit(1);  // reports no growth: fails below
       engine->PlayMusic(music);
       engine->Free();
     });
-  };
-  const long shortGrowth = peak(u"short.ogg");
-  const long longGrowth = peak(u"long.ogg");
-  ASSERT_GE(shortGrowth, 0);
-  ASSERT_GE(longGrowth, 0);
-  EXPECT_LE(longGrowth - shortGrowth, 1) << longSize << " bytes of file";
+    ASSERT_GE(growth[i], 0);
+  }
+  EXPECT_LE(growth[1] - growth[0], 1);
 }
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,5 @@ inline std::string WriteOgg(const std::string& path, int seconds, const std::fun
   }
   sf_close(file);
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
