@@ -2,10 +2,11 @@
 // callbacks a block at a time: making a stream opens the decoder, nothing
 // more, so a music of any length costs the same to set and holds neither
 // its compressed bytes nor its samples. After that the callbacks are called
-// from the audio thread only (the caller gives a file nothing else touches). Like a module, a stream's mixer
-// channel plays a silent carrier that an effect writes over; the effect
-// decodes through libsndfile (OGG Vorbis, MP3, WAV, AIFF...) and converts
-// to the output's rate and layout through an SDL audio stream.
+// from the audio thread only (the caller gives a file nothing else
+// touches). Like a module, a stream's mixer channel plays a silent carrier
+// that an effect writes over; the effect decodes through libsndfile (OGG
+// Vorbis, MP3, WAV, AIFF...) and converts to the output's rate and layout
+// through an SDL audio stream.
 #include <sndfile.h>
 
 #include <algorithm>

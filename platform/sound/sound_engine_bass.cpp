@@ -39,7 +39,8 @@ TStream* OpenSoundFile(TResourceMan* manager, const WideString& name) {
 // The rest of the stream, which is freed.
 std::vector<uint8_t> ReadAndFree(TStream* stream) {
   std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream->Remaining(), 0)));
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(stream->Read(bytes.data(), static_cast<int64_t>(bytes.size())), 0)));
+  const int64_t got = stream->Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
   stream->Free();
   return bytes;
 }
@@ -62,13 +63,16 @@ TStream* MusicSource(TStream* stream) {
 }
 
 // Whether the start of the file is a tracker module's (XM, IT, S3M, or a
-// MOD's tag at byte 1080): other data is refused before the rest of it is
-// read. The library checks the whole module again.
+// MOD's tag at byte 1080) and not a recording's: other data is refused
+// before the rest of it is read. The library checks the whole module again.
 bool HasTrackerHeader(TStream& stream) {
   char head[1084] = {};
   const int64_t got = stream.Read(head, sizeof head);
   stream.SetPosition(0);
   const std::string_view start(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
+  for (const char* recording : {"RIFF", "OggS", "fLaC", "ID3", "FORM"}) {
+    if (start.starts_with(recording)) return false;
+  }
   if (start.starts_with("Extended Module: ") || start.starts_with("IMPM")) return true;
   if (start.size() >= 48 && start.substr(44, 4) == "SCRM") return true;
   if (start.size() < sizeof head) return false;

@@ -197,7 +197,8 @@ std::vector<Rendering> RenderedByEachFace(char16_t c, int em) {
     FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& b = face->glyph->bitmap;
     renderings.push_back({face->glyph->bitmap_left, face->glyph->bitmap_top, b, {}});
-    for (unsigned y = 0; y < b.rows; ++y) renderings.back().coverage.insert(renderings.back().coverage.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
+    std::vector<uint8_t>& coverage = renderings.back().coverage;
+    for (unsigned y = 0; y < b.rows; ++y) coverage.insert(coverage.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
