@@ -1,8 +1,7 @@
-// Streams and modules. A stream's file (which may live in an archive whose
-// structures are not safe to touch from the audio thread) is read whole
-// through its callback when the stream is made, there and never again; its
-// bytes are then decoded as it plays (stream_player.cpp), or, for data the
-// stream decoder does not read, decoded whole at once. A module is rendered
+// Streams and modules. A stream's file is read through its callbacks as it
+// plays, from the audio thread (stream_player.cpp): the caller hands over a
+// file that nothing else touches. Data the stream decoder does not read is
+// read whole once and decoded whole at once. A module is rendered
 // as it plays (module_player.cpp).
 // Each plays on a mixer channel of its own, so any number of them sound at
 // once, each with its own volume and pause.
@@ -18,7 +17,7 @@ constexpr uint32_t kReadBlock = 64u << 10;
 std::vector<uint8_t> ReadWholeFile(AudioFileProc proc, void* user) {
   std::vector<uint8_t> bytes;
   uint32_t length = proc(kAudioFileLength, 0, nullptr, user);
-  if (length == 0 || length > kLargestFile) return bytes;
+  if (length == 0 || length > kLargestFile || proc(kAudioFileSeek, 0, nullptr, user) == 0) return bytes;
   bytes.resize(length);
   uint32_t done = 0;
   while (done < length) {
@@ -72,9 +71,11 @@ HAUDIO BASS_StreamCreateFileUser(int /*buffered*/, uint32_t flags, AudioFileProc
   Mix_Chunk* chunk = nullptr;
   audio::StreamDecoder* decoder = nullptr;
   if (audio::IsOpen()) {
-    std::vector<uint8_t> bytes = ReadWholeFile(proc, user);
-    decoder = audio::OpenStream(bytes, (flags & kAudioLoop) != 0);
-    if (!decoder) chunk = audio::DecodeToChunk(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    decoder = audio::OpenStream(proc, user, (flags & kAudioLoop) != 0);
+    if (!decoder) {
+      std::vector<uint8_t> bytes = ReadWholeFile(proc, user);
+      chunk = audio::DecodeToChunk(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
   }
   HAUDIO stream = chunk || decoder ? RememberMusic(audio::Kind::Stream, chunk, nullptr, decoder, flags) : 0;
   if (!stream) {

@@ -1,11 +1,12 @@
-// Streams are decoded as they play, from the copy of their file the library
-// holds: making a stream reads the file (on the caller's thread, so an
-// archive is never touched from the audio thread) and opens the decoder,
-// nothing more, so a music of any length costs the same to set and holds
-// its compressed bytes, never its samples. Like a module, a stream's mixer
-// channel plays a silent carrier that an effect writes over; the effect
-// decodes through libsndfile (OGG Vorbis, MP3, WAV, AIFF...) and converts
-// to the output's rate and layout through an SDL audio stream.
+// Streams are decoded as they play, from their file read through its
+// callbacks a block at a time: making a stream opens the decoder, nothing
+// more, so a music of any length costs the same to set and holds neither
+// its compressed bytes nor its samples. After that the callbacks are called
+// from the audio thread only (the caller gives a file nothing else
+// touches). Like a module, a stream's mixer channel plays a silent carrier
+// that an effect writes over; the effect decodes through libsndfile (OGG
+// Vorbis, MP3, WAV, AIFF...) and converts to the output's rate and layout
+// through an SDL audio stream.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 namespace audio {
 
 struct StreamDecoder {
-  std::vector<uint8_t> bytes;
+  AudioFileProc proc = nullptr;
+  void* user = nullptr;
+  sf_count_t size = 0;
   sf_count_t at = 0;
   SNDFILE* file = nullptr;
   SF_INFO info{};
@@ -34,24 +37,26 @@ struct StreamDecoder {
 };
 
 namespace {
-// ---- libsndfile reading the bytes in memory ---------------------------------------
+// ---- libsndfile reading through the file's callbacks ------------------------------
 
-sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<StreamDecoder*>(user)->bytes.size()); }
+sf_count_t Length(void* user) { return static_cast<StreamDecoder*>(user)->size; }
 
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
   auto* d = static_cast<StreamDecoder*>(user);
-  const auto size = static_cast<sf_count_t>(d->bytes.size());
-  sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? d->at + offset : size + offset;
-  d->at = std::clamp<sf_count_t>(to, 0, size);
+  sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? d->at + offset : d->size + offset;
+  to = std::clamp<sf_count_t>(to, 0, d->size);
+  if (d->proc(kAudioFileSeek, static_cast<uint32_t>(to), nullptr, d->user) != 0) d->at = to;
   return d->at;
 }
 
 sf_count_t Read(void* buffer, sf_count_t count, void* user) {
   auto* d = static_cast<StreamDecoder*>(user);
-  const sf_count_t n = std::clamp<sf_count_t>(static_cast<sf_count_t>(d->bytes.size()) - d->at, 0, count);
-  if (n > 0) std::memcpy(buffer, d->bytes.data() + d->at, static_cast<size_t>(n));
-  d->at += n;
-  return n;
+  const sf_count_t want = std::clamp<sf_count_t>(std::min(count, d->size - d->at), 0, UINT32_MAX);
+  if (want == 0) return 0;
+  const sf_count_t got = d->proc(kAudioFileRead, static_cast<uint32_t>(want), buffer, d->user);
+  if (got <= 0 || got > want) return 0;
+  d->at += got;
+  return got;
 }
 
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
@@ -119,13 +124,15 @@ bool Prepare(StreamDecoder& d) {
 }
 }  // namespace
 
-StreamDecoder* OpenStream(std::vector<uint8_t>& bytes, bool loop) {
-  if (bytes.empty()) return nullptr;
+StreamDecoder* OpenStream(AudioFileProc proc, void* user, bool loop) {
+  const uint32_t length = proc(kAudioFileLength, 0, nullptr, user);
+  if (length == 0 || proc(kAudioFileSeek, 0, nullptr, user) == 0) return nullptr;
   auto d = std::make_unique<StreamDecoder>();
-  d->bytes = std::move(bytes);
+  d->proc = proc;
+  d->user = user;
+  d->size = length;
   d->loop = loop;
   if (Prepare(*d)) return d.release();
-  bytes = std::move(d->bytes);
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "compat/win32/internal/font_data.h"
 
@@ -37,13 +38,22 @@ struct MatchedFile {
   int slant = FC_SLANT_ROMAN;
 };
 
-bool MatchFile(const std::string& family, int weight, bool italic, MatchedFile& out) {
+// The face fontconfig matches for the family and style; with a character
+// (`code` not 0), the one it offers for that character, the family's own
+// first when it has it.
+bool MatchFile(const std::string& family, int weight, bool italic, uint32_t code, MatchedFile& out) {
   if (!FcInit()) return false;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, weight >= 600 ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  if (code != 0) {
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, code);
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcCharSetDestroy(characters);
+  }
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -74,7 +84,7 @@ int EmPixels(FT_Face face, int height) {
 }
 
 void SetMetrics(FontObject& font, int em) {
-  FT_Face face = font.face->face;
+  FT_Face face = font.main.face->face;
   double scale = static_cast<double>(em) / face->units_per_EM;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   double ascent = os2 ? os2->usWinAscent : face->ascender;
@@ -87,14 +97,33 @@ void SetMetrics(FontObject& font, int em) {
   font.maxWidth = static_cast<int>(std::ceil((face->bbox.xMax - face->bbox.xMin) * scale));
 }
 
-RenderedGlyph Render(FontObject& font, uint32_t code) {
+// The face of a matched file at `em` pixels, with the weight and slant it
+// lacks made up; no face when it cannot be opened.
+StyledFace OpenStyledFace(const MatchedFile& file, int em, int weight, bool italic) {
+  StyledFace styled;
+  auto face = std::make_shared<FontFace>();
+  if (FT_New_Face(Library(), file.path.c_str(), file.index, &face->face) != 0 || !FT_IS_SCALABLE(face->face)) {
+    return styled;
+  }
+  if (em > 0 && FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em)) != 0) return styled;
+  styled.face = face;
+  styled.syntheticBold = weight >= 600 && file.weight < FC_WEIGHT_DEMIBOLD;
+  styled.syntheticItalic = italic && file.slant == FC_SLANT_ROMAN;
+  return styled;
+}
+
+bool HasChar(const StyledFace& styled, uint32_t code) {
+  return styled.face && FT_Get_Char_Index(styled.face->face, code) != 0;
+}
+
+RenderedGlyph Render(const StyledFace& styled, uint32_t code) {
   RenderedGlyph out;
-  FT_Face face = font.face->face;
+  FT_Face face = styled.face->face;
   FT_UInt index = FT_Get_Char_Index(face, code);
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return out;
   FT_GlyphSlot slot = face->glyph;
-  if (font.syntheticItalic) FT_GlyphSlot_Oblique(slot);
-  if (font.syntheticBold) FT_GlyphSlot_Embolden(slot);
+  if (styled.syntheticItalic) FT_GlyphSlot_Oblique(slot);
+  if (styled.syntheticBold) FT_GlyphSlot_Embolden(slot);
   out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
   if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return out;
   const FT_Bitmap& bitmap = slot->bitmap;
@@ -117,25 +146,36 @@ const RenderedGlyph& FontObject::glyph(uint32_t code) {
   auto found = std::lower_bound(cache_.begin(), cache_.end(), code,
                                 [](const auto& entry, uint32_t c) { return entry.first < c; });
   if (found != cache_.end() && found->first == code) return found->second;
-  return cache_.insert(found, {code, Render(*this, code)})->second;
+  return cache_.insert(found, {code, Render(faceFor(code), code)})->second;
+}
+
+const StyledFace& FontObject::faceFor(uint32_t code) {
+  // Control characters keep the face's own (empty) glyphs.
+  if (code < 32 || HasChar(main, code)) return main;
+  for (const StyledFace& fallback : fallbacks_) {
+    if (HasChar(fallback, code)) return fallback;
+  }
+  MatchedFile file;
+  if (!MatchFile(family, weight, italic, code, file)) return main;
+  StyledFace fallback = OpenStyledFace(file, em, weight, italic);
+  if (!HasChar(fallback, code)) return main;
+  fallbacks_.push_back(std::move(fallback));
+  return fallbacks_.back();
 }
 
 std::shared_ptr<FontObject> OpenFont(const std::string& family, int height, int weight, bool italic) {
   MatchedFile file;
-  if (!Library() || !MatchFile(family, weight, italic, file)) return nullptr;
-  auto face = std::make_shared<FontFace>();
-  if (FT_New_Face(Library(), file.path.c_str(), file.index, &face->face) != 0 || !FT_IS_SCALABLE(face->face)) {
-    return nullptr;
-  }
+  if (!Library() || !MatchFile(family, weight, italic, 0, file)) return nullptr;
   auto font = std::make_shared<FontObject>();
-  font->face = face;
+  // The face stands in for the style it lacks.
+  font->main = OpenStyledFace(file, 0, weight, italic);
+  if (!font->main.face) return nullptr;
+  font->family = family;
   font->weight = weight;
   font->italic = italic;
-  // The face stands in for the style it lacks.
-  font->syntheticBold = weight >= 600 && file.weight < FC_WEIGHT_DEMIBOLD;
-  font->syntheticItalic = italic && file.slant == FC_SLANT_ROMAN;
-  int em = EmPixels(face->face, height);
-  if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
+  const int em = EmPixels(font->main.face->face, height);
+  if (FT_Set_Pixel_Sizes(font->main.face->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
+  font->em = em;
   SetMetrics(*font, em);
   // A cell height asked for is the height the font has.
   if (height > 0 && font->ascent < height) font->descent = height - font->ascent;

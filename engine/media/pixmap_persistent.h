@@ -9,13 +9,14 @@
 #include "core/geometry/coordinates.h"
 #include "core/geometry/geometry.h"
 #include "core/objects/component.h"
+#include "platform/filters/filter.h"
 
 class Applet;
 class TDevice;
 class TPixmap;
 class TResourceMan;
 
-class TPixmapPersistent : public TSomePersistent {
+class TPixmapPersistent : public TSomePersistent, public TPixmapHolder {
   Q_OBJECT(TPixmapPersistent, TSomePersistent)
 
  public:
@@ -40,6 +41,8 @@ class TPixmapPersistent : public TSomePersistent {
   // manager, any other through the applet's own. The same text again loads
   // nothing.
   virtual void setFileName(const WideString& name);
+  // A script's `filter.loadPixmap` into this object: as its file name.
+  void holdPixmapFile(const WideString& name) override { setFileName(name); }
   TRectPersistent* rect() const { return rect_; }
   void setRect(TRectPersistent* value);
   TRectPersistent* margins() const { return margins_; }

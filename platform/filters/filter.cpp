@@ -5,6 +5,7 @@
 #include "core/resources/resource_man.h"
 #include "core/system/log.h"
 #include "core/text/text_helpers.h"
+#include "platform/device.h"
 #include "platform/filters/filter_registry.h"
 #include "platform/filters/mesh_binary_filter.h"
 #include "platform/mesh.h"
@@ -14,7 +15,7 @@ const ClassInfo& TFilter::staticClassInfo() {
   using F = TFilter;
   static const ClassInfo info = ClassBuilder<F>("TFilter")
                                     .method("loadMesh", &F::loadMesh)
-                                    .method("loadPixmap", &F::loadPixmap)
+                                    .method("loadPixmap", &F::scriptLoadPixmap)
                                     .method("loadRGBAFile", &F::scriptLoadRGBAFile)
                                     .method("saveRGBAFile", &F::scriptSaveRGBAFile)
                                     .method("saveMesh", &F::saveMesh)
@@ -150,6 +151,16 @@ bool TFilter::savePixmap(TResourceMan* manager, const WideString& name, TPixmap*
 bool TFilter::saveMesh(TResourceMan* manager, const WideString& name, TMesh* mesh) {
   const TFilterClass* cls = FindMeshFilter(name);
   return cls && cls->canWrite() && MeshKind::write(*cls, *this, manager, name, mesh);
+}
+
+void TFilter::scriptLoadPixmap(TObject* holder, const WideString& name) {
+  if (auto* pixmapHolder = dynamic_cast<TPixmapHolder*>(holder)) {
+    pixmapHolder->holdPixmapFile(name);
+  } else if (auto* manager = dynamic_cast<TResourceMan*>(holder)) {
+    TPixmap* pixmap = loadPixmap(manager, name);
+    TDevice* device = host_ ? host_->filterDevice() : nullptr;
+    if (pixmap && device) device->DestroyPixmap(pixmap);
+  }
 }
 
 bool TFilter::scriptLoadRGBAFile(TResourceMan* manager, const AnsiString& name) {

@@ -20,6 +20,16 @@ class TPixmap;
 class TResourceMan;
 struct TFilterClass;
 
+// An object that keeps a picture a script loads into it through the filter,
+// and releases it when it lets go of it or is freed itself.
+class TPixmapHolder {
+ public:
+  virtual void holdPixmapFile(const WideString& name) = 0;
+
+ protected:
+  ~TPixmapHolder() = default;
+};
+
 class TFilter : public BaseObject {
   Q_OBJECT(TFilter, BaseObject)
 
@@ -46,6 +56,10 @@ class TFilter : public BaseObject {
  private:
   template <typename Resource, typename Kind>
   Resource* loadWithCopy(TResourceMan* manager, const WideString& name);
+  // Scripts name the object that keeps the picture: a pixmap object holds
+  // it; with a resource manager the picture is read (and its converted copy
+  // made) but nothing would hold it, so its texture goes at once.
+  void scriptLoadPixmap(TObject* holder, const WideString& name);
   bool scriptLoadRGBAFile(TResourceMan* manager, const AnsiString& name);
   bool scriptSaveRGBAFile(const AnsiString& name, int32_t height, int32_t width);
 

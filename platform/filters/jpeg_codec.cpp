@@ -53,8 +53,16 @@ JpegOutcome Failure(const ErrorManager& errors) {
 struct SourceManager {
   jpeg_source_mgr library;
   const JpegReader* read;
+  uint64_t delivered;  // bytes of the file handed to the library so far
   JOCTET buffer[kBufferSize];
 };
+
+// The bytes of the file the library has taken in so far.
+uint64_t BytesConsumed(j_decompress_ptr cinfo) {
+  const auto* source = reinterpret_cast<const SourceManager*>(cinfo->src);
+  const uint64_t buffered = source->library.bytes_in_buffer;
+  return source->delivered > buffered ? source->delivered - buffered : 0;
+}
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -72,6 +80,7 @@ size_t ReadSome(const JpegReader& read, JOCTET* buffer) {
 boolean FillInput(j_decompress_ptr cinfo) {
   auto* source = reinterpret_cast<SourceManager*>(cinfo->src);
   size_t count = ReadSome(*source->read, source->buffer);
+  source->delivered += count;
   if (count == 0) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     source->buffer[0] = 0xFF;
@@ -104,6 +113,7 @@ void InstallSource(jpeg_decompress_struct& cinfo, SourceManager& source, const J
   source.library.bytes_in_buffer = 0;
   source.library.next_input_byte = nullptr;
   source.read = &read;
+  source.delivered = 0;
   cinfo.src = &source.library;
 }
 
@@ -116,15 +126,19 @@ void WatchScans(j_common_ptr cinfo) {
 }
 
 // Refuses, before anything is allocated for them, the pixels that the data
-// could not hold (see kMaxJpegPixelsPerByte).
-void CheckSizeAgainstData(jpeg_decompress_struct& cinfo, uint64_t dataSize) {
+// could not hold (see kMaxJpegPixelsPerByte). Called when the headers up to
+// the first scan are read: only what follows them can hold pixels, so
+// comments and tables padding the headers buy no size.
+void CheckSizeAgainstData(jpeg_decompress_struct& cinfo, uint64_t fileSize) {
+  const uint64_t headers = BytesConsumed(&cinfo);
+  const uint64_t dataSize = fileSize > headers ? fileSize - headers : 0;
   if (!IsDecodableImageSize(cinfo.image_width, cinfo.image_height)) {
     ERREXIT1(&cinfo, JERR_IMAGE_TOO_BIG, static_cast<unsigned>(kMaxImageSide));
   }
   const uint64_t pixels = uint64_t{cinfo.image_width} * cinfo.image_height;
   if (pixels / kMaxJpegPixelsPerByte > dataSize) {
     char text[JMSG_LENGTH_MAX];
-    std::snprintf(text, sizeof text, "Image of %u x %u pixels larger than its %llu bytes can hold",
+    std::snprintf(text, sizeof text, "Image of %u x %u pixels larger than its %llu bytes of scans can hold",
                   static_cast<unsigned>(cinfo.image_width), static_cast<unsigned>(cinfo.image_height),
                   static_cast<unsigned long long>(dataSize));
     Refuse(reinterpret_cast<j_common_ptr>(&cinfo), JERR_IMAGE_TOO_BIG, text);

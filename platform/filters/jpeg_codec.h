@@ -43,8 +43,9 @@ struct JpegOutcome {
 
 // A JPEG file may claim any size in its frame header. Every 8 x 8 block of
 // the full-resolution component costs at least one bit in a scan, so data of
-// N bytes holds at most N x 8 x 64 pixels; a header that claims more is
-// refused before anything is allocated for the pixels.
+// N bytes holds at most N x 8 x 64 pixels; a header that claims more than
+// the bytes after the headers (the scans) can hold is refused before
+// anything is allocated for the pixels.
 inline constexpr uint64_t kMaxJpegPixelsPerByte = 8 * 64;
 // Real progressive files have about ten scans; a file of thousands of empty
 // ones would keep the decoder busy for minutes, so decoding stops past this.

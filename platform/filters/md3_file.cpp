@@ -62,6 +62,11 @@ struct SurfaceHeader {
   int32_t trianglesAt = 0, shadersAt = 0, texCoordsAt = 0, verticesAt = 0, endAt = 0;
 };
 
+// `offset` when it lies after the header and within the file, else `fallback`.
+int64_t WithinFile(const Md3Bytes& file, int32_t offset, int64_t fallback) {
+  return offset >= kHeaderBytes && offset <= file.size() ? offset : fallback;
+}
+
 TMD3Surface ReadSurface(Md3Bytes& file, int64_t start, int32_t modelFrames, int64_t& next) {
   TStream& header = file.at(start, 1, kSurfaceHeaderBytes, "surface offset");
   ReadIdent(header, "Incorrect MD3 surface ID (FileMD3)");
@@ -115,14 +120,21 @@ void TFileMD3::read(TStream& stream) {
   frameCount_ = StreamReadInt(header);
   tagCount_ = StreamReadInt(header);
   const int32_t surfaceCount = StreamReadInt(header);
+  StreamReadInt(header);  // skins
+  const int32_t framesAt = StreamReadInt(header);
+  const int32_t tagsAt = StreamReadInt(header);
+  const int32_t surfacesAt = StreamReadInt(header);
   if (frameCount_ < 1) Damaged("an MD3 model without frames");
   if (tagCount_ < 0 || surfaceCount < 0) Damaged("bad MD3 counts");
 
-  // Frame and tag records follow the header; the surfaces follow them.
-  file.at(kHeaderBytes, frameCount_, kFrameBytes, "frame count");
-  const int64_t tagsAt = kHeaderBytes + int64_t{frameCount_} * kFrameBytes;
-  file.at(tagsAt, int64_t{frameCount_} * tagCount_, kTagBytes, "tag count");
-  int64_t surfaceAt = tagsAt + int64_t{frameCount_} * tagCount_ * kTagBytes;
+  // The header's offsets place the parts; some exporters write frame records
+  // longer than 56 bytes, so the parts need not follow each other. An offset
+  // outside the file falls back to the part right after the one before it.
+  const int64_t framesStart = WithinFile(file, framesAt, kHeaderBytes);
+  file.at(framesStart, frameCount_, kFrameBytes, "frame count");
+  const int64_t tagsStart = WithinFile(file, tagsAt, framesStart + int64_t{frameCount_} * kFrameBytes);
+  file.at(tagsStart, int64_t{frameCount_} * tagCount_, kTagBytes, "tag count");
+  int64_t surfaceAt = WithinFile(file, surfacesAt, tagsStart + int64_t{frameCount_} * tagCount_ * kTagBytes);
   surfaces_.clear();
   for (int32_t i = 0; i < surfaceCount; ++i) surfaces_.push_back(ReadSurface(file, surfaceAt, frameCount_, surfaceAt));
 }

@@ -4,8 +4,10 @@
 //   header (108 bytes): "IDP3", version, name[64], flags, frame count, tag
 //     count, surface count, skin count, offsets of frames, tags, surfaces
 //     and the end
-//   frame records (56 bytes each) and tag records (112 bytes per frame and
-//     tag) follow the header; the surfaces follow them
+//   frame records (56 bytes each, or longer from some exporters) and tag
+//     records (112 bytes per frame and tag), then the surfaces, each part at
+//     the header's offset (or, when that lies outside the file, right after
+//     the part before it)
 //   surface (at its start S): header (108 bytes): "IDP3", name[64], flags,
 //     frame count, shader count, vertex count, triangle count, and the
 //     offsets from S of the triangles, shaders, texture coordinates, vertex

@@ -1,6 +1,7 @@
 #include "platform/sound/sound_engine_bass.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "core/resources/resource_man.h"
@@ -21,21 +22,61 @@ int VolumeOf(float volume) { return static_cast<int>(volume * 100.0f); }
 // Larger sound files are refused rather than read into memory.
 constexpr int64_t kLargestSoundFile = 256 << 20;
 
-// The whole resource, or nothing when the name does not open.
-bool ReadResource(TResourceMan* manager, const WideString& name, std::vector<uint8_t>& bytes) {
+// The resource's stream at its start, or nothing when the name does not
+// open or the file is too large.
+TStream* OpenSoundFile(TResourceMan* manager, const WideString& name) {
   TStream* stream = manager ? manager->createStream(name, fmOpenRead) : nullptr;
-  if (!stream) return false;
+  if (!stream) return nullptr;
   if (stream->Size() > kLargestSoundFile) {
     LogError(u"Sound file too large: " + name);
     stream->Free();
-    return false;
+    return nullptr;
   }
-  TMemoryStream copy;
   stream->SetPosition(0);
-  copy.CopyFrom(*stream, 0);
+  return stream;
+}
+
+// The rest of the stream, which is freed.
+std::vector<uint8_t> ReadAndFree(TStream* stream) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream->Remaining(), 0)));
+  const int64_t got = stream->Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(got, 0)));
   stream->Free();
-  bytes = std::move(copy.Bytes());
+  return bytes;
+}
+
+// The whole resource, or nothing when the name does not open.
+bool ReadResource(TResourceMan* manager, const WideString& name, std::vector<uint8_t>& bytes) {
+  TStream* stream = OpenSoundFile(manager, name);
+  if (!stream) return false;
+  bytes = ReadAndFree(stream);
   return true;
+}
+
+// What a streamed music is read from, by the library's own thread while it
+// plays: a file of its own as it is (nothing is held in memory); anything
+// else (an archive's entry, whose shared structures are not safe to touch
+// from that thread) as one copy in memory.
+TStream* MusicSource(TStream* stream) {
+  if (dynamic_cast<TFileStream*>(stream)) return stream;
+  return new TMemoryStream(ReadAndFree(stream));
+}
+
+// Whether the start of the file is a tracker module's (XM, IT, S3M, or a
+// MOD's tag at byte 1080) and not a recording's: other data is refused
+// before the rest of it is read. The library checks the whole module again.
+bool HasTrackerHeader(TStream& stream) {
+  char head[1084] = {};
+  const int64_t got = stream.Read(head, sizeof head);
+  stream.SetPosition(0);
+  const std::string_view start(head, static_cast<size_t>(std::max<int64_t>(got, 0)));
+  for (const char* recording : {"RIFF", "OggS", "fLaC", "ID3", "FORM"}) {
+    if (start.starts_with(recording)) return false;
+  }
+  if (start.starts_with("Extended Module: ") || start.starts_with("IMPM")) return true;
+  if (start.size() >= 48 && start.substr(44, 4) == "SCRM") return true;
+  if (start.size() < sizeof head) return false;
+  return std::all_of(head + 1080, head + 1084, [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 bool IsStreamedName(const WideString& name) {
@@ -167,20 +208,21 @@ void TSoundEngineBass::StopSound(TSound* sound) {
 // ---- music ----------------------------------------------------------------------------------
 
 TMusic* TSoundEngineBass::LoadMusic(TResourceMan* manager, const WideString& name) {
-  std::vector<uint8_t> bytes;
-  if (!enabled_ || !ReadResource(manager, name, bytes)) return nullptr;
+  TStream* file = enabled_ ? OpenSoundFile(manager, name) : nullptr;
+  if (!file) return nullptr;
   auto* music = New<TMusic>(this);
   if (IsStreamedName(name)) {
-    // The stream reads its own copy: the library may read from its own thread,
-    // and an archive's shared structures are not safe to touch from there.
     music->streamed = true;
-    music->stream = new TMemoryStream(std::move(bytes));
+    music->stream = MusicSource(file);
     music->handle = Audio().StreamCreateFileUser(0, kAudioLoop, MusicFileProc, music->stream);
     // The library closes the stream when it is done with it, also when it
     // could not make the music.
     if (!music->handle) music->stream = nullptr;
-  } else {
+  } else if (HasTrackerHeader(*file)) {
+    const std::vector<uint8_t> bytes = ReadAndFree(file);
     music->handle = Audio().MusicLoad(1, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), kAudioLoop, 0);
+  } else {
+    file->Free();
   }
   if (!music->handle) LogError(u"Can't load music " + name);
   musics_.push_back(music);

@@ -1,10 +1,16 @@
 // GDI text on FreeType and fontconfig: the metrics and widths the atlas
-// rasteriser places glyphs by, and the coverage it draws.
+// rasteriser places glyphs by, and the coverage it draws, also for scripts
+// the family's face lacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include "compat/win32/font.h"
 
@@ -160,6 +166,69 @@ TEST(compatGdiFont, BoldAndItalicShowWhetherTheFaceHasThemOrNot) {
   bold.inkBox(boldInk);
   EXPECT_GT(boldInk, regularInk * 5 / 4);
   EXPECT_EQ(bold.metrics().tmWeight, FW_BOLD);
+}
+
+// A character as FreeType renders it at `em` pixels in each installed face
+// that has it: the bitmap's left and top from the pen on the baseline, and
+// its coverage.
+struct Rendering {
+  int left, top;
+  FT_Bitmap bitmap;
+  std::vector<uint8_t> coverage;
+};
+std::vector<Rendering> RenderedByEachFace(char16_t c, int em) {
+  std::vector<Rendering> renderings;
+  char query[32];
+  std::snprintf(query, sizeof query, ":charset=%x", static_cast<unsigned>(c));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(query));
+  FcObjectSet* fields = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* found = FcFontList(nullptr, pattern, fields);
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  for (int i = 0; found && i < found->nfont; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    FT_Face face = nullptr;
+    FcPatternGetString(found->fonts[i], FC_FILE, 0, &file);
+    FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &index);
+    if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) continue;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
+    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap& b = face->glyph->bitmap;
+    renderings.push_back({face->glyph->bitmap_left, face->glyph->bitmap_top, b, {}});
+    std::vector<uint8_t>& coverage = renderings.back().coverage;
+    for (unsigned y = 0; y < b.rows; ++y) coverage.insert(coverage.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  if (found) FcFontSetDestroy(found);
+  FcObjectSetDestroy(fields);
+  FcPatternDestroy(pattern);
+  return renderings;
+}
+
+TEST(compatGdiFont, CharactersTheFamilyLacksComeFromAFaceThatHasThem) {
+  const std::u16string line = u"\u4E2D\u6587\u65E5\u672C\u8A9E";  // Chinese and Japanese
+  const std::vector<Rendering> expected = RenderedByEachFace(line[0], 20);
+  ASSERT_FALSE(expected.empty()) << "no CJK face installed (scripts/install_deps.sh installs one)";
+  for (const char* family : {"arial", "times new roman", "courier new"}) {
+    SCOPED_TRACE(family);
+    TextCanvas canvas(family, -20, FW_NORMAL, false, 120, 40);
+    canvas.draw(0, 0, line);
+    int ink = 0;
+    canvas.inkBox(ink);
+    EXPECT_GT(ink, 500);
+    // The first character's pixels are those of a face that has it.
+    const int ascent = canvas.metrics().tmAscent;
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const Rendering& r) {
+      std::vector<uint8_t> drawn;
+      for (unsigned y = 0; y < r.bitmap.rows; ++y) {
+        for (unsigned x = 0; x < r.bitmap.width; ++x) drawn.push_back(canvas.at(r.left + x, ascent - r.top + y));
+      }
+      return drawn == r.coverage;
+    }));
+  }
 }
 
 TEST(compatGdiFont, ADeletedFontIsNoLongerUsable) {

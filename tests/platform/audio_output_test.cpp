@@ -15,13 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include <sndfile.h>
-
 #include "core/resources/folder_resource_man.h"
 #include "platform/sound/audio_functions.h"
 #include "platform/sound/sound_engine_bass.h"
 #include "support/largest_allocation.h"
 #include "support/log_capture.h"
+#include "support/ogg_files.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 
@@ -234,20 +233,11 @@ TEST_F(DiskAudio, MusicsAtTheirOwnVolumesMix) {
   }
 }
 
-// An OGG Vorbis file of a 441 Hz square wave, written by libsndfile.
+// An OGG Vorbis file of a 441 Hz square wave.
 std::string OggSquare(const TempDir& dir, int seconds, int16_t amplitude) {
-  const std::string path = dir.file("square.ogg");
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return {};
-  std::vector<int16_t> frames(2 * 44100);
-  for (size_t i = 0; i < frames.size(); ++i) frames[i] = (i / 2) % 100 < 50 ? amplitude : static_cast<int16_t>(-amplitude);
-  for (int s = 0; s < seconds; ++s) sf_writef_short(file, frames.data(), 44100);
-  sf_close(file);
-  return dir.read("square.ogg");
+  return WriteOgg(dir.file("square.ogg"), seconds, [&](size_t i) {
+    return i % 100 < 50 ? amplitude : static_cast<int16_t>(-amplitude);
+  });
 }
 
 TEST_F(DiskAudio, AnOggStreamIsDecodedAsItPlays) {
@@ -262,7 +252,7 @@ TEST_F(DiskAudio, AnOggStreamIsDecodedAsItPlays) {
   HAUDIO stream = audio.StreamCreateFileUser(0, kAudioLoop, MemoryFileProc, &file);
   const size_t madeWith = LargestAllocation();
   ASSERT_NE(stream, 0u);
-  // Its samples (3.5 MB) are never held: the largest block is its file's copy.
+  // Its samples (3.5 MB) are never held, nor is its file copied.
   if (watched) {
     EXPECT_LE(madeWith, std::max<size_t>(ogg.size(), 256 << 10)) << ogg.size();
   }

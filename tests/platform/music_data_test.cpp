@@ -1,17 +1,22 @@
 // What the audio module accepts as music and sound, on the no-sound device:
 // only tracker data with its format's signature reaches the module player
 // (a WAV named as music, a damaged module and a forged RIFF file are
-// refused), and WAV chunks that declare gigabytes are not reserved.
+// refused, from its header before the rest is read), and WAV chunks that
+// declare gigabytes are not reserved. A streamed music is read from its file
+// as it plays: its memory does not grow with its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include "core/resources/folder_resource_man.h"
 #include "platform/sound/audio_functions.h"
 #include "platform/sound/sound_engine_bass.h"
 #include "support/largest_allocation.h"
 #include "support/log_capture.h"
+#include "support/ogg_files.h"
+#include "support/peak_memory.h"
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
 
@@ -93,16 +98,45 @@ TEST_F(NoSoundLibrary, WavChunksDeclaringGigabytesAreNotReserved) {
 TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
   TempDir dir;
   LogCapture log;
-  dir.write("game/song.wav", sound_files::ConstantWav(44100, 1000));
+  dir.write("game/song.wav", sound_files::ConstantWav(44100 * 60, 1000));  // 10 MB
   dir.write("game/forged.xm", ForgedRiff());
   dir.write("game/tune.mod", sound_files::Mod());
   std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
   manager->setRoot(dir.file("game/"));
   auto* engine = New<TSoundEngineBass>(nullptr);
-  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod"}) engine->LoadMusic(manager.get(), name);
+  const bool watched = WatchLargestAllocation();
+  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod"}) {
+    ResetLargestAllocation();
+    engine->LoadMusic(manager.get(), name);
+    if (watched) {
+      EXPECT_LT(LargestAllocation(), size_t{1} << 20) << "the whole file was read";
+    }
+  }
   engine->Free();
   EXPECT_TRUE(log.contains("(e) Can't load music song.wav"));
   EXPECT_TRUE(log.contains("(e) Can't load music forged.xm"));
   EXPECT_FALSE(log.contains("(e) Can't load music tune.mod"));
+}
+TEST(MusicMemory, AStreamedMusicHoldsNoCopyOfItsFile) {
+  TempDir dir;
+  std::mt19937 noise(52);  // noise at the encoder's top quality: about 60 KB a second
+  auto sample = [&](size_t) { return static_cast<int16_t>(static_cast<int>(noise() % 16000) - 8000); };
+  dir.write("short.ogg", WriteOgg(dir.file("made.ogg"), 2, sample, 1.0));
+  dir.write("long.ogg", WriteOgg(dir.file("made.ogg"), 60, sample, 1.0));
+  ASSERT_GT(dir.read("long.ogg").size(), size_t{3} << 20);
+  std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
+  manager->setRoot(dir.path());
+  long growth[2] = {};
+  for (int i : {0, 1}) {
+    growth[i] = PeakGrowthMegabytes([&] {
+      auto* engine = New<TSoundEngineBass>(nullptr);
+      TMusic* music = engine->LoadMusic(manager.get(), i ? u"long.ogg" : u"short.ogg");
+      if (!music || !music->handle) _exit(1);  // reports no growth: fails below
+      engine->PlayMusic(music);
+      engine->Free();
+    });
+    ASSERT_GE(growth[i], 0);
+  }
+  EXPECT_LE(growth[1] - growth[0], 1);
 }
 }  // namespace

@@ -95,7 +95,7 @@ class SoundEngineCalls : public ::testing::Test {
     TAudioLibrary::UseFunctionsForTests(&RecordingFunctions());
     files.write("hit.wav", "0123456789");
     files.write("Theme.OGG", "ogg stream bytes");
-    files.write("tune.xm", "module");
+    files.write("tune.xm", "Extended Module: tune");  // a module's header: the rest is the library's to check
     manager.reset(New<TFolderResourceMan>());
     manager->setRoot(files.path());
     log.clear();
@@ -132,7 +132,7 @@ TEST_F(SoundEngineCalls, SoundsAndMusicCallTheLibraryInOrder) {
   EXPECT_EQ(record.calls, (std::vector<std::string>{
                               "sample load 10 max 6", "channel of 10", "attributes 110 -1 57 -101",
                               "attributes 110 -1 57 -101", "play 110 restart 1", "pause 110",
-                              "music load 6 flags 4", "stream flags 4", "attributes 11 -1 30 -101",
+                              "music load 21 flags 4", "stream flags 4", "attributes 11 -1 30 -101",
                               "play 11 restart 0", "attributes 11 -1 50 -101", "attributes 12 -1 50 -101"}));
   // The upper-case ".OGG" is streamed, read through the file callback.
   EXPECT_TRUE(stream->streamed && !module->streamed);

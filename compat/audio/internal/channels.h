@@ -91,10 +91,10 @@ bool StartModule(Entry& entry);
 // Frees the silent chunk module channels play (the output is closing).
 void FreeCarrier();
 
-// A decoder that plays the file's bytes as they are needed (OGG Vorbis, MP3,
-// WAV, AIFF...); the bytes are its own from then on. Nil, with the bytes
-// left to the caller, when the data is not one it reads.
-StreamDecoder* OpenStream(std::vector<uint8_t>& bytes, bool loop);
+// A decoder that reads the file through its callbacks as it plays (OGG
+// Vorbis, MP3, WAV, AIFF...); the file must stay open while it lives (it
+// does not close it). Nil when the data is not one it reads.
+StreamDecoder* OpenStream(AudioFileProc proc, void* user, bool loop);
 void FreeStream(StreamDecoder* decoder);
 // Starts the stream from its start on the mixer channel.
 bool StartStream(Entry& entry);

@@ -1,6 +1,8 @@
 #pragma once
 // A font handle: one FreeType face at one pixel size, with the styles the
-// face lacks made up (emboldened outlines, slanted outlines).
+// face lacks made up (emboldened outlines, slanted outlines). A character
+// the face lacks comes from the face fontconfig offers for it, at the same
+// size (as Windows links fonts for other scripts).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,14 +22,21 @@ struct RenderedGlyph {
   std::vector<uint8_t> coverage;
 };
 
+// A face at the font's size, with the styles it lacks made up.
+struct StyledFace {
+  std::shared_ptr<FontFace> face;
+  bool syntheticBold = false;
+  bool syntheticItalic = false;
+};
+
 struct FontObject : HandleObject {
   static constexpr HandleKind kKind = HandleKind::Font;
   FontObject() : HandleObject(kKind) {}
   ~FontObject() override;
 
-  std::shared_ptr<FontFace> face;
-  bool syntheticBold = false;
-  bool syntheticItalic = false;
+  StyledFace main;
+  std::string family;
+  int em = 0;  // pixels
   int weight = 400;
   bool italic = false;
   int ascent = 0;
@@ -36,11 +45,15 @@ struct FontObject : HandleObject {
   int averageWidth = 0;
   int maxWidth = 0;
 
-  // The glyph of a character (the face's missing-glyph box when it has none).
+  // The glyph of a character: from the font's face, else from the face
+  // fontconfig offers for it, else the face's missing-glyph box.
   const RenderedGlyph& glyph(uint32_t code);
 
  private:
+  const StyledFace& faceFor(uint32_t code);
+
   std::vector<std::pair<uint32_t, RenderedGlyph>> cache_;
+  std::vector<StyledFace> fallbacks_;  // opened as characters needed them
 };
 
 // Opens the face fontconfig matches for the family and style at a size:

@@ -1,7 +1,8 @@
 // A sprite whose pixmap is a PNG of the game folder, in a real applet with
 // the program's own filter, drawn through each device: the frame read back
 // from GL shows the picture's four quadrants where the sprite lies, and the
-// converted copy lies beside the PNG. Scripts reach the same filter.
+// converted copy lies beside the PNG. Scripts reach the same filter, and
+// what they load through it is freed with the object that holds it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,6 +52,20 @@ TEST_P(SpriteWithPng, DrawsThePicturesPixelsInAFrameReadBackFromGL) {
       u"engine.log([typeof filter.loadPixmap, filter.loadRGBAFile(resMan, 'quad.png'),"
       u" filter.loadRGBAFile(resMan, 'none.png')].join())");
   EXPECT_TRUE(world.log.contains("(i) function,true,false"));
+
+  // A script's loadPixmap leaves no texture behind: read through a manager,
+  // nothing holds it; into a pixmap object, that object holds it until it
+  // goes.
+  TDevice* device = world.applet->device();
+  sprite->pixmap()->setFileName(u"");
+  const size_t textures = device->pixmaps().size();
+  world.applet->runHandler(
+      u"for (var i = 0; i < 20; ++i) filter.loadPixmap(resMan, 'quad.png');"
+      u" filter.loadPixmap(sprite.pixmap, 'quad.png'); filter.loadPixmap(sprite.pixmap, 'quad.png');");
+  EXPECT_EQ(sprite->pixmap()->width(), 16);
+  EXPECT_EQ(device->pixmaps().size(), textures + 1);
+  sprite->Free();
+  EXPECT_EQ(device->pixmaps().size(), textures);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, SpriteWithPng, ::testing::Values("ogl", "dx8"));

@@ -68,7 +68,7 @@ struct Md3Surface {
   int frames = -1;  // -1: the model's
 };
 std::string Md3File(int frames, const std::vector<Md3Surface>& surfaces, const char* ident = "IDP3",
-                    int32_t version = 15);
+                    int32_t version = 15, int frameBytes = 56);
 
 // A 3DS file written by lib3ds, its mesh objects in the given order (lib3ds
 // itself would sort them by name).

@@ -214,16 +214,17 @@ void PutName(std::string& out, const std::string& name) {
 }
 }  // namespace
 
-std::string Md3File(int frames, const std::vector<Md3Surface>& surfaces, const char* ident, int32_t version) {
+std::string Md3File(int frames, const std::vector<Md3Surface>& surfaces, const char* ident, int32_t version,
+                    int frameBytes) {
   std::string file(ident, 4);
   PutInt(file, version);
   PutName(file, "model");
-  const int32_t surfacesAt = 108 + 56 * frames;
+  const int32_t surfacesAt = 108 + frameBytes * frames;
   for (int32_t v : {0, frames, 0, static_cast<int32_t>(surfaces.size()), 0, 108, surfacesAt, surfacesAt, 0}) {
     PutInt(file, v);  // flags, frames, tags, surfaces, skins, frame, tag, surface and end offsets
   }
   const size_t endAt = file.size() - 4;
-  file.append(static_cast<size_t>(56 * frames), '\0');
+  file.append(static_cast<size_t>(frameBytes * frames), '\0');
   for (size_t s = 0; s < surfaces.size(); ++s) {
     const Md3Surface& surface = surfaces[s];
     const int surfaceFrames = surface.frames < 0 ? frames : surface.frames;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include "support/largest_allocation.h"
+#include "support/peak_memory.h"
 
 
 namespace {
@@ -36,9 +38,17 @@ std::string PixmapWithPlanes(int32_t width, int32_t height, const std::string& c
 }
 
 // A libjpeg file of 16 x 16 whose frame header is made to claim `side` x
-// `side`, cut after its first scan header: headers only, no scan data.
-std::string HeaderOnlyJpeg(int side, JpegKind kind) {
+// `side`, cut after its first scan header: headers only, no scan data, the
+// headers padded with `padding` bytes of comments.
+std::string HeaderOnlyJpeg(int side, JpegKind kind, size_t padding = 0) {
   std::string file = JpegFile(16, 16, std::vector<uint32_t>(256, 0xFF336699u), kind);
+  for (size_t left = padding; left > 0;) {
+    const size_t body = std::min<size_t>(left, 60000);
+    const size_t length = body + 2;
+    file.insert(2, std::string{'\xFF', '\xFE', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)} +
+                       std::string(body, 'c'));
+    left -= body;
+  }
   const size_t frame = file.find(kind == JpegKind::Progressive ? "\xFF\xC2" : "\xFF\xC0");
   const size_t scan = file.find("\xFF\xDA");
   for (size_t at : {frame + 5, frame + 7}) {
@@ -66,36 +76,6 @@ std::string EmptyScansJpeg(int side, int scans) {
   file += segment(0xC4, std::string(1, '\x10') + counts + std::string(1, '\0'));  // AC table 0: one 1-bit code
   for (int i = 0; i < scans; ++i) file += segment(0xDA, std::string{1, 1, 0, 1, 63, 0});
   return file + "\xFF\xD9";
-}
-
-// How much the resident memory rose above its level before `work` ran, in
-// megabytes: `work` runs in a child process, whose high-water mark starts at
-// the memory it shares with this one.
-long PeakGrowthMegabytes(const std::function<void()>& work) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    auto statusKb = [](const std::string& field) {
-      std::ifstream status("/proc/self/status");
-      std::string line;
-      while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
-      }
-      return 0L;
-    };
-    const long before = statusKb("VmRSS:");
-    work();
-    const long growth = (statusKb("VmHWM:") - before) / 1024;
-    (void)!write(pipeEnds[1], &growth, sizeof growth);
-    _exit(0);
-  }
-  close(pipeEnds[1]);
-  long growth = -1;
-  if (read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-  close(pipeEnds[0]);
-  waitpid(child, nullptr, 0);
-  return growth;
 }
 
 // The file through plain libjpeg: its components in stream order.
@@ -158,12 +138,14 @@ TEST(HostileJpeg, HeadersClaimingHugeSizesAreRefusedWithTheFileNamedNoCopyAndLit
     int side;
     JpegKind kind;
     bool inPixmap;
+    size_t padding = 0;  // comment bytes: they hold no pixels
   };
   for (const Case c : {Case{6000, JpegKind::Baseline, false}, Case{16000, JpegKind::Progressive, false},
-                       Case{6000, JpegKind::Progressive, true}, Case{16000, JpegKind::Baseline, true}}) {
-    SCOPED_TRACE(std::to_string(c.side) + (c.inPixmap ? " pixmap" : " jpg"));
+                       Case{6000, JpegKind::Progressive, true}, Case{16000, JpegKind::Baseline, true},
+                       Case{6000, JpegKind::Baseline, false, 72000}, Case{6000, JpegKind::Progressive, true, 72000}}) {
+    SCOPED_TRACE(std::to_string(c.side) + (c.inPixmap ? " pixmap" : " jpg") + " padded " + std::to_string(c.padding));
     FilterWorld world;
-    const std::string jpeg = HeaderOnlyJpeg(c.side, c.kind);
+    const std::string jpeg = HeaderOnlyJpeg(c.side, c.kind, c.padding);
     const std::string name = c.inPixmap ? "huge.pixmap" : "huge.jpg";
     world.dir.write(name, c.inPixmap ? PixmapWithPlanes(c.side, c.side, jpeg, jpeg) : jpeg);
     const long growth = PeakGrowthMegabytes([&] {

@@ -63,6 +63,21 @@ TEST(Md3Import, TwoSurfacesOfSeveralFramesMergeIntoOneAnimatedMesh) {
   EXPECT_TRUE(world.log.contains("(i) mesh hero.md3 have 4 and loaded as dynamic"));
 }
 
+// Some exporters write 104-byte frame records: the header's offsets place
+// the tags and surfaces, and the model reads as with 56-byte records.
+TEST(Md3Import, LongerFrameRecordsAreSkippedByTheHeaderOffsets) {
+  FilterWorld world;
+  world.dir.write("flag.md3", Md3File(3, TwoSurfaces(), "IDP3", 15, 104));
+  world.dir.write("plain.md3", Md3File(3, TwoSurfaces()));
+  TMesh* wide = LoadMesh(world, "flag.md3");
+  TMesh* plain = LoadMesh(world, "plain.md3");
+  ASSERT_NE(wide, nullptr) << testing::PrintToString(world.log.lines());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(wide->frameCount, 3);
+  EXPECT_EQ(wide->vertexData, plain->vertexData);
+  EXPECT_EQ(wide->indexData, plain->indexData);
+}
+
 TEST(Md3Import, OneFrameIsStaticAndAnimationListsAreTakenOnlyWhenWellFormed) {
   FilterWorld world;
   world.dir.write("rock.md3", Md3File(1, TwoSurfaces()));
