@@ -98,19 +98,44 @@ TEST_P(SkinnedWidgets, EachDrawsItsBuiltInSkinElement) {
   EXPECT_NE(frame.at(22, 62), frame.at(92, 62)) << "checked and unchecked differ on screen";
 }
 
-TEST_P(SkinnedWidgets, ListCoversEntriesFromItsEnabledCountOn) {
+TEST_P(SkinnedWidgets, ListDimsEntriesFromItsEnabledCountOnAndKeepsThemReadable) {
   // Twelve entries in rows of 14 below a margin of 2; entries 9 and 10 at
   // y 2 + 9.5 x 14 and 2 + 10.5 x 14, sampled left of their centred text.
-  const std::string entries = "items.commaText=\"a,b,c,d,e,f,g,h,i,j,k,l\" pixmapDisabled.objectName=\"redbutton\"";
+  const std::string entries = "items.commaText=\"W,W,W,W,W,W,W,W,W,W,W,W\"";
   Applet* applet = load(Widget("List", entries, 10, 10, 150, 172) +
                         Widget("List", entries + " enabledCount=\"0\"", 170, 10, 150, 172));
   ASSERT_NE(applet, nullptr);
   const GuiFrame frame = ReadFrame(applet);
   ASSERT_FALSE(frame.pixels.empty());
   const int enabledY = 10 + 2 + 9 * 14 + 7, disabledY = enabledY + 14;
-  EXPECT_NE(frame.at(30, enabledY), frame.at(30, disabledY)) << "entry 10 is covered";
   EXPECT_EQ(frame.at(190, enabledY), frame.at(190, disabledY)) << "enabledCount 0 covers nothing";
   EXPECT_EQ(frame.at(30, enabledY), frame.at(190, enabledY));
+  // The built-in veil: the entry's ground darker, its text still standing
+  // out from it.
+  auto brightest = [&](int y) {
+    int most = 0;
+    for (int x = 60; x < 110; ++x) most = std::max(most, Luma(frame.at(x, y)));
+    return most;
+  };
+  EXPECT_LT(Luma(frame.at(30, disabledY)), Luma(frame.at(30, enabledY)) - 8) << "entry 10 is dimmed";
+  EXPECT_GT(brightest(disabledY), Luma(frame.at(30, disabledY)) + 60) << "its text stays readable";
+  EXPECT_LT(brightest(disabledY), brightest(enabledY));
+}
+
+TEST_P(SkinnedWidgets, AMissingPictureOrSkinElementDrawsNothingAndIsToldOnce) {
+  Applet* applet = load(Widget("Image", "pixmap.fileName=\"missing.png\"", 10, 10, 60, 60) +
+                        Widget("Image", "name=\"iElem\" pixmap.objectName=\"nosuchelement\"", 100, 10, 60, 60) +
+                        Widget("Button", "pixmap.objectName=\"nosuchelement\"", 200, 10, 60, 30));
+  ASSERT_NE(applet, nullptr);
+  applet->update();
+  game.step(2);
+  const GuiFrame frame = ReadFrame(applet);
+  ASSERT_FALSE(frame.pixels.empty());
+  for (auto [x, y] : {std::pair{40, 40}, {130, 40}, {204, 14}, {12, 12}}) EXPECT_EQ(frame.at(x, y), 0xFF000000u) << x;
+  int told = 0;
+  for (const std::string& line : game.log.messages()) told += line.find("Skin element nosuchelement not found") != std::string::npos;
+  EXPECT_EQ(told, 2);
+  EXPECT_TRUE(game.log.contains("(e) Skin element nosuchelement not found, named by iElem.pixmap"));
 }
 
 TEST_P(SkinnedWidgets, ListEntriesAreDrawnByTheMethodSetAsItsOnPaintItem) {
