@@ -246,6 +246,20 @@ TEST_F(StdWidgets, AnEditShowsWhatIsTypedPastItsEdgeBreaksLinesAtTheCaretAndSele
   EXPECT_EQ(word->text(), u"abxefgh");
 }
 
+TEST_F(StdWidgets, TheSameSourceTextSetAgainFollowsTheLanguage) {
+  // The table is UTF-16 with its mark, as translators save it.
+  std::string table = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"Start=Commencer\r\n")) table += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  game.game.write("lang/french/text.txt", table);
+  ASSERT_NE(load("<TStdButton name=\"start\" text=\"Start\"/>"), nullptr);
+  auto* start = find<TStdButton>(u"start");
+  for (auto [language, shown] : {std::pair{u"french", u"Commencer"}, {u"english", u"Start"}, {u"french", u"Commencer"}}) {
+    game.applet->setLang(language);
+    start->setText(u"Start");
+    EXPECT_EQ(start->text(), shown) << WideToUtf8(language);
+  }
+}
+
 TEST_F(StdWidgets, AListScrollsByTheWheelAndStopsAtItsLastPage) {
   std::string entries = "e0";
   for (int i = 1; i < 20; ++i) entries += ",e" + std::to_string(i);
