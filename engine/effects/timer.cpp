@@ -21,7 +21,7 @@ void Timer::setEnabled(bool value) {
 
 void Timer::tick(double time, double delta) {
   inherited::tick(time, delta);
-  if (!enabled_) return;
+  if (!enabled_ || isDisposed()) return;
   accumulated_ += static_cast<float>(delta);
   if (accumulated_ > interval_) {
     fire();
@@ -30,6 +30,9 @@ void Timer::tick(double time, double delta) {
 }
 
 void Timer::fire() {
+  // A timer disposed of (by its own handler too) fires no more, although it
+  // is freed a little later.
+  if (isDisposed()) return;
   runHandler(WideString(onTimer_));
   // A copy: the callback may replace or clear itself.
   if (Callback callback = callback_) callback(this);

@@ -246,6 +246,21 @@ TEST_F(StdWidgets, AnEditShowsWhatIsTypedPastItsEdgeBreaksLinesAtTheCaretAndSele
   EXPECT_EQ(word->text(), u"abxefgh");
 }
 
+TEST_F(StdWidgets, AWidgetDisposedByItsOwnHandlerTakesNoMoreInput) {
+  ASSERT_NE(load("<TStdTrackbar name=\"bar\" x=\"10\" y=\"10\" width=\"150\" "
+                 "onChange=\"engine.log('@bar change'); bar.dispose()\"/>"),
+            nullptr);
+  auto* bar = find<TStdTrackbar>(u"bar");
+  const TRectF thumb = bar->thumbRect();
+  const float x = 10 + (thumb.left + thumb.right) / 2, y = 10 + (thumb.top + thumb.bottom) / 2;
+  queueMouse(lekMouseDown, x, y, kShiftLeftButton);
+  for (int i = 1; i <= 3; ++i) queueMouse(lekMouseMove, x + 5.0f * static_cast<float>(i), y, kShiftLeftButton);
+  queueMouse(lekMouseUp, x + 15, y, kShiftLeftButton);
+  game.step();
+  click(x, y);
+  EXPECT_EQ(game.scriptLines(), Lines{"bar change"});
+}
+
 TEST_F(StdWidgets, TheSameSourceTextSetAgainFollowsTheLanguage) {
   // The table is UTF-16 with its mark, as translators save it.
   std::string table = "\xFF\xFE";
