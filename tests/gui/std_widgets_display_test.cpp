@@ -246,6 +246,48 @@ TEST_F(StdWidgets, AnEditShowsWhatIsTypedPastItsEdgeBreaksLinesAtTheCaretAndSele
   EXPECT_EQ(word->text(), u"abxefgh");
 }
 
+TEST_F(StdWidgets, AMultiLineEditKeepsItsLinesInItsBoxAndUpDownMoveTheCaretBetweenThem) {
+  ASSERT_NE(game.load("frameRate=\"-1\" bkColor=\"#FFFFFFFF\"",
+                      "<TStdEdit name=\"lines\" x=\"10\" y=\"10\" width=\"100\" height=\"48\" multiLine=\"true\" "
+                      "font.color=\"#FF000000\"/>"),
+            nullptr);
+  auto* lines = find<TStdEdit>(u"lines");
+  lines->setText(u"l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
+  // Dark pixels in window rows [from, to) across the edit.
+  auto inkIn = [&](int from, int to) {
+    game.step();
+    const GuiFrame frame = ReadFrame(game.applet);
+    int dark = 0;
+    for (int y = from; y < to; ++y) {
+      for (int x = 12; x < 108; ++x) dark += Luma(frame.at(x, y)) < 128;
+    }
+    return dark;
+  };
+  EXPECT_GT(inkIn(12, 56), 0);
+  EXPECT_EQ(inkIn(59, 150), 0) << "lines drawn below the box";
+  click(60, 30);
+  // End: the last line; Up and Down keep the column, and the lines scroll to
+  // the caret's line and back.
+  struct Step {
+    uint16_t key;
+    int32_t caret;
+  } steps[] = {{kKeyEnd, 22}, {kKeyUp, 18}, {kKeyUp, 14}, {kKeyLeft, 13}, {kKeyUp, 9}, {kKeyUp, 5}, {kKeyUp, 1},
+               {kKeyUp, 1},   {kKeyDown, 5}};
+  std::vector<int32_t> carets;
+  for (const Step& step : steps) {
+    keys({key(step.key)});
+    carets.push_back(lines->caretIndex());
+    if (step.key == kKeyEnd) {
+      EXPECT_GT(lines->firstLine(), 0) << "the last line scrolled into view";
+      EXPECT_EQ(inkIn(59, 150), 0);
+    }
+  }
+  std::vector<int32_t> expected;
+  for (const Step& step : steps) expected.push_back(step.caret);
+  EXPECT_EQ(carets, expected);
+  EXPECT_EQ(lines->firstLine(), 0);
+}
+
 TEST_F(StdWidgets, AWidgetDisposedByItsOwnHandlerTakesNoMoreInput) {
   ASSERT_NE(load("<TStdTrackbar name=\"bar\" x=\"10\" y=\"10\" width=\"150\" "
                  "onChange=\"engine.log('@bar change'); bar.dispose()\"/>"),
