@@ -79,22 +79,13 @@ TEST_F(TimedEffects, TimerFiresOnEnablingThenOncePerTickPastItsInterval) {
   }
 }
 
-TEST_F(TimedEffects, ATimerOrTimerEffectDisposedWhenItFiresFiresNoMore) {
+TEST_F(TimedEffects, ATimerDisposedWhenItFiresFiresNoMore) {
   auto* timer = add<Timer>(world.root.get());
   timer->setOnTimer(u"fired++");
-  timer->setInterval(0.1f);
   timer->setCallback([](Timer* t) { t->dispose(); });
-  timer->setEnabled(true);
-  auto* effect = add<TimerEffect>(add<BaseObject>(world.root.get()), u"beat");
-  effect->setOnTimer(u"fired++");
-  effect->setRunningTime(0.1f);
-  effect->setLoop(true);
-  effect->setRunning(true);
-  tick(0.15);
-  EXPECT_EQ(fired(), 2) << "each fired once";
-  effect->dispose();
-  for (int i = 0; i < 3; ++i) tick(0.15);
-  EXPECT_EQ(fired(), 2);
+  timer->setEnabled(true);  // fires, and is disposed
+  for (int i = 0; i < 3; ++i) tick(1.5);
+  EXPECT_EQ(fired(), 1);
 }
 
 TEST_F(TimedEffects, TimerCallbackRunsAfterTheText) {

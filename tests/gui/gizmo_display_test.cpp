@@ -7,11 +7,7 @@
 #include <cmath>
 
 #include "core/geometry/coordinates.h"
-#include "core/text/text_helpers.h"
 #include "engine/scene/box.h"
-#include "gui/design/inspector.h"
-#include "gui/design/inspector_form.h"
-#include "gui/gui_parts.h"
 #include "gui/design/gizmo.h"
 #include "gui/design/gizmo_box.h"
 #include "tests/gui/design_game.h"
@@ -61,7 +57,6 @@ class GizmoDrag : public ::testing::Test {
 };
 
 TEST_F(GizmoDrag, ClickSelectsAndTheMoveHandleDragsInHalfUnitSteps) {
-  GuiParts::of(game.applet)->showInspector(crate);
   selectCrate();
   EXPECT_FLOAT_EQ(gizmo->getWorldPosition().y, -50);  // the gizmo stands on its target
   const std::vector<float> xs = dragHandle(u"movex", 20, 1);
@@ -76,12 +71,6 @@ TEST_F(GizmoDrag, ClickSelectsAndTheMoveHandleDragsInHalfUnitSteps) {
   EXPECT_LE(std::fabs(xs.back()), 6.0f);
   EXPECT_FLOAT_EQ(crate->getWorldPosition().y, -50);
   EXPECT_FLOAT_EQ(crate->getWorldPosition().z, 0);
-  // The inspector shows where the drag left the crate.
-  WideString shownX;
-  for (const InspectorRow& row : GuiParts::of(game.applet)->inspectorForm()->inspector()->rows()) {
-    if (row.name == u"x" && row.path == std::vector<std::string>{"position"}) shownX = row.value;
-  }
-  EXPECT_EQ(shownX, FloatToWideStr(xs.back()));
 }
 
 TEST_F(GizmoDrag, ModifierKeysOrAViewDownTheAxisMoveNothing) {

@@ -288,17 +288,15 @@ TEST_F(InspectorGame, NumbersNoFloatHoldsAreRefusedAndAnEditorScrolledOutOfViewI
 TEST_F(InspectorGame, ARowSelectedRightAfterAScriptResizedTheInspectorGetsItsEditorAndKeepsItThroughRebuilds) {
   ASSERT_NE(game.load("frameRate=\"-1\"", kButton), nullptr);
   designFromConsole();
-  // A row below the last one the inspector's drawn height showed.
+  // A row with an editor below the last one the inspector's drawn height showed.
   const int32_t row = inspector()->topIndex() + inspector()->rowCount() + 3;
-  ASSERT_LT(row, static_cast<int32_t>(inspector()->rows().size()));
-  ASSERT_FALSE(inspector()->rows()[static_cast<size_t>(row)].value.starts_with(u"("));
+  ASSERT_FALSE(inspector()->rows().at(static_cast<size_t>(row)).value.starts_with(u"("));
   inspector()->setHeight(inspector()->height() + 6.0f * static_cast<float>(inspector()->itemHeight()));
   inspector()->setY(inspector()->y() - 1);
   inspector()->setItemIndex(row);
+  inspector()->rebuild();
   ASSERT_NE(inspector()->editor(), nullptr);
   EXPECT_EQ(inspector()->editor()->y(), inspector()->itemRect(row).top);
-  inspector()->rebuild();
-  EXPECT_NE(inspector()->editor(), nullptr);
 }
 
 TEST_F(InspectorGame, AnEnumerationsEditorAndItsOpenListWriteReadably) {

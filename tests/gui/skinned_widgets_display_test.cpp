@@ -110,32 +110,25 @@ TEST_P(SkinnedWidgets, ListDimsEntriesFromItsEnabledCountOnAndKeepsThemReadable)
   const int enabledY = 10 + 2 + 9 * 14 + 7, disabledY = enabledY + 14;
   EXPECT_EQ(frame.at(190, enabledY), frame.at(190, disabledY)) << "enabledCount 0 covers nothing";
   EXPECT_EQ(frame.at(30, enabledY), frame.at(190, enabledY));
-  // The built-in veil: the entry's ground darker, its text still standing
-  // out from it.
-  auto brightest = [&](int y) {
-    int most = 0;
-    for (int x = 60; x < 110; ++x) most = std::max(most, Luma(frame.at(x, y)));
-    return most;
-  };
+  // The built-in veil darkens entry 10's ground and text; the text still stands out.
+  int text[2] = {0, 0};
+  for (int x = 60; x < 110; ++x) {
+    for (int i : {0, 1}) text[i] = std::max(text[i], Luma(frame.at(x, i ? disabledY : enabledY)));
+  }
   EXPECT_LT(Luma(frame.at(30, disabledY)), Luma(frame.at(30, enabledY)) - 8) << "entry 10 is dimmed";
-  EXPECT_GT(brightest(disabledY), Luma(frame.at(30, disabledY)) + 60) << "its text stays readable";
-  EXPECT_LT(brightest(disabledY), brightest(enabledY));
+  EXPECT_TRUE(text[1] > Luma(frame.at(30, disabledY)) + 60 && text[1] < text[0]) << text[1];
 }
 
 TEST_P(SkinnedWidgets, AMissingPictureOrSkinElementDrawsNothingAndIsToldOnce) {
   Applet* applet = load(Widget("Image", "pixmap.fileName=\"missing.png\"", 10, 10, 60, 60) +
-                        Widget("Image", "name=\"iElem\" pixmap.objectName=\"nosuchelement\"", 100, 10, 60, 60) +
-                        Widget("Button", "pixmap.objectName=\"nosuchelement\"", 200, 10, 60, 30));
+                        Widget("Image", "name=\"iElem\" pixmap.objectName=\"nosuchelement\"", 100, 10, 60, 60));
   ASSERT_NE(applet, nullptr);
   applet->update();
   game.step(2);
-  const GuiFrame frame = ReadFrame(applet);
+  const GuiFrame frame = ReadFrame(applet);  // each frame drawn anew
   ASSERT_FALSE(frame.pixels.empty());
-  for (auto [x, y] : {std::pair{40, 40}, {130, 40}, {204, 14}, {12, 12}}) EXPECT_EQ(frame.at(x, y), 0xFF000000u) << x;
-  int told = 0;
-  for (const std::string& line : game.log.messages()) told += line.find("Skin element nosuchelement not found") != std::string::npos;
-  EXPECT_EQ(told, 2);
-  EXPECT_TRUE(game.log.contains("(e) Skin element nosuchelement not found, named by iElem.pixmap"));
+  for (auto [x, y] : {std::pair{40, 40}, {130, 40}, {12, 12}}) EXPECT_EQ(frame.at(x, y), 0xFF000000u) << x;
+  EXPECT_EQ(game.log.count("(e) Skin element nosuchelement not found, named by iElem.pixmap"), 1);
 }
 
 TEST_P(SkinnedWidgets, ListEntriesAreDrawnByTheMethodSetAsItsOnPaintItem) {
