@@ -59,24 +59,37 @@ void Container::objectRemoved(BaseObject* object) {
 // its handler frees it (or its holder): it goes when the call returns.
 
 void Container::keyDown(uint16_t& key, uint16_t& character, uint8_t shift) {
-  if (!focusedObject_) return;
+  if (!takesInput(focusedObject_)) return;
   BusyScope keep(focusedObject_);
   focusedObject_->keyDown(key, character, shift);
 }
 
 void Container::keyUp(uint16_t& key, uint16_t& character, uint8_t shift) {
-  if (!focusedObject_) return;
+  if (!takesInput(focusedObject_)) return;
   BusyScope keep(focusedObject_);
   focusedObject_->keyUp(key, character, shift);
 }
 
 void Container::mouseWheel(uint8_t shift, int32_t delta) {
-  if (!focusedObject_) return;
+  if (!takesInput(focusedObject_)) return;
   BusyScope keep(focusedObject_);
   focusedObject_->mouseWheel(shift, delta);
 }
 
 // ---- mouse routing -----------------------------------------------------------------------
+
+bool Container::takesInput(const VisualObject* object) {
+  // Disposed, it is gone for the game although it is freed a little later.
+  return object && !object->isDisposed();
+}
+
+void Container::dropDisposedCapture() {
+  // The mouse goes to what lies under it again at once, not after the free;
+  // an earlier holder it gives the capture back to may be gone too.
+  for (int guard = 0; guard < 8 && capturedObject_ && capturedObject_ != this && !takesInput(capturedObject_); ++guard) {
+    capturedObject_->releaseCapture();
+  }
+}
 
 VisualObject* Container::objectAt(float x, float y) {
   // A modal object that has since been moved above this container would lead
@@ -111,6 +124,7 @@ void Container::mouseMove(uint8_t shift, float dx, float dy, float x, float y) {
     inherited::mouseMove(shift, dx, dy, x, y);
     return;
   }
+  dropDisposedCapture();
   if (capturedObject_) {
     TPointF p = capturedObject_->screenToLocalPoint(MakePointF(x, y));
     VisualObject* captured = capturedObject_;
@@ -134,6 +148,7 @@ void Container::mouseMove(uint8_t shift, float dx, float dy, float x, float y) {
 }
 
 void Container::mouseUp(uint8_t button, uint8_t shift, float x, float y) {
+  dropDisposedCapture();
   VisualObject* target = capturedObject_ ? capturedObject_ : objectAt(x, y);
   if (!target) return;
   if (target == this) {

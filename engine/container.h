@@ -47,6 +47,8 @@ class Container : public VisualObject {
 
  private:
   bool tracks(VisualObject* object) const;
+  static bool takesInput(const VisualObject* object);
+  void dropDisposedCapture();
 
   VisualObject* focusedObject_ = nullptr;
   VisualObject* capturedObject_ = nullptr;

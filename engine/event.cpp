@@ -223,7 +223,7 @@ void Event::dispatchKeyDown(TLowEvent* event) {
   }
   uint16_t key = k->key, character = k->character;
   for (BaseObject* listener : std::vector<BaseObject*>(keyListeners_)) {
-    if (!isKeyListener(listener)) continue;  // removed by an earlier listener
+    if (!isKeyListener(listener) || listener->isDisposed()) continue;  // removed by an earlier listener, or gone
     if (auto* visual = dynamic_cast<VisualObject*>(listener)) visual->keyDown(key, character, k->shift);
   }
   applet->keyDown(key, character, k->shift);
@@ -237,7 +237,7 @@ void Event::dispatchKeyUp(TLowEvent* event) {
   if (k->key) std::erase(pressedKeys_, k->key);
   uint16_t key = k->key, character = k->character;
   for (BaseObject* listener : std::vector<BaseObject*>(keyListeners_)) {
-    if (!isKeyListener(listener)) continue;
+    if (!isKeyListener(listener) || listener->isDisposed()) continue;
     if (auto* visual = dynamic_cast<VisualObject*>(listener)) visual->keyUp(key, character, k->shift);
   }
   applet->keyUp(key, character, k->shift);

@@ -288,10 +288,11 @@ void VisualObject::mouseUp(uint8_t, uint8_t, float x, float y) {
 // ---- hit search ------------------------------------------------------------------------
 
 VisualObject* VisualObject::objectAt(float x, float y) {
-  if (!visible_) return nullptr;
+  // A disposed object takes no input while it waits to be freed.
+  if (!visible_ || isDisposed()) return nullptr;
   for (int i = count() - 1; i >= 0; --i) {
     auto* child = dynamic_cast<VisualObject*>(childAt(i));
-    if (!child || !child->visible_ || !(child->visualFlags_ & vfHitTestable)) continue;
+    if (!child || !child->visible_ || child->isDisposed() || !(child->visualFlags_ & vfHitTestable)) continue;
     VisualObject* hit = child->objectAt(x, y);
     if (hit && !hit->transparent_) return hit;
   }

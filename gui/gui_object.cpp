@@ -1,6 +1,7 @@
 #include "gui/gui_object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/geometry/coordinates.h"
 #include "engine/applet/applet.h"
@@ -107,9 +108,13 @@ void GuiObject::setHeight(float value) {
 }
 
 void GuiObject::setText(const WideString& value) {
-  if (value == text_) return;
+  // The same source text set again after the language changed is
+  // translated anew: a menu that relabels itself follows the new language.
   Applet* applet = ownerApplet();
-  text_ = applet ? applet->translate(value) : value;
+  WideString shown = applet ? applet->translate(value) : value;
+  if (value == sourceText_ && shown == text_) return;
+  sourceText_ = value;
+  text_ = std::move(shown);
   update();
 }
 

@@ -74,7 +74,7 @@ class GuiObject : public PositionObject {
 
  protected:
   // Stores the text as it is, without translation (what the user typed).
-  void storeUntranslatedText(const WideString& value) { text_ = value; }
+  void storeUntranslatedText(const WideString& value) { sourceText_ = text_ = value; }
 
  private:
   // Whether the child lies wholly inside the client rectangle, edges included.
@@ -86,6 +86,8 @@ class GuiObject : public PositionObject {
   float height_ = 30;
   float previousWidth_ = 70;
   float previousHeight_ = 30;
+  // What the text was set to, before translation; text_ is what is shown.
+  WideString sourceText_;
   WideString text_;
   bool autoShow_ = false;
   TGuiAlign align_ = gaTopLeft;

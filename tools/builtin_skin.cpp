@@ -16,7 +16,9 @@ constexpr int kColourQuality = 95;
 // No two elements share a pixel (but "edit" and "list", which look alike):
 // an element stretched or tiled over a widget shows nothing of another. The
 // first 16 x 16 block stays free for the texel plain fills sample, and "empty"
-// lies alone in a transparent block, so that it draws nothing.
+// lies alone in a block of one translucent dark colour: stretched over a
+// list entry past `enabledCount` it dims the entry and leaves its text
+// readable, and the block's uniform colour survives the JPEG planes.
 const std::vector<SkinElementLayout>& DefaultSkinLayout() {
   static const std::vector<SkinElementLayout> layout = {
       {"form", 4, 4, 210, 164, true, 31, 31, 35, 35, false},
@@ -238,6 +240,11 @@ void DrawElement(Canvas& c, const SkinElementLayout& e) {
     WarnSign(c, b);
   } else if (name == "cursor") {
     Cursor(c, b);
+  } else if (name == "empty") {
+    // The whole 16 x 16 block around it, so that filtering at its edges
+    // samples the same veil.
+    Box block{480, 480, 496, 496};
+    c.fill(block, [](float, float) { return true; }, Solid(WithAlpha(0x000000, 0x50)));
   }
 }
 

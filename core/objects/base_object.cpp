@@ -291,6 +291,10 @@ void BaseObject::tick(double time, double delta) {
 }
 
 void BaseObject::runHandler(const WideString& script, std::string_view handler) {
+  if (!disposed_) runFarewellHandler(script, handler);
+}
+
+void BaseObject::runFarewellHandler(const WideString& script, std::string_view handler) {
   if (designTime_ || script.empty()) return;
   AppletServices* services = Services(applet_);
   if (!services) return;
@@ -302,7 +306,7 @@ void BaseObject::runHandler(const WideString& script, std::string_view handler) 
 void BaseObject::runAndClearOnDestroy() {
   // Cleared before it runs, so a handler that disposes its own object again
   // cannot run it a second time.
-  runHandler(handlers_.take(kOnDestroy), "onDestroy");
+  runFarewellHandler(handlers_.take(kOnDestroy), "onDestroy");
 }
 
 void BaseObject::update() {

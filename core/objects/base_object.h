@@ -88,8 +88,14 @@ class BaseObject : public TGComponent {
   // ---- other operations -------------------------------------------------------
   // Runs a handler text in the applet's script engine with this object as the
   // script's current object; nothing at design time or for empty text. Its
-  // errors name the handler property holding the text, or `handler`.
+  // errors name the handler property holding the text, or `handler`. A
+  // disposed object runs none: it is gone for the game although it is freed
+  // a little later.
   void runHandler(const WideString& script, std::string_view handler = {});
+  // The handlers that tell of an object's own end (destroy, a mission's end,
+  // leaving the physics world, an applet's freeing): they run although the
+  // object is already disposed.
+  void runFarewellHandler(const WideString& script, std::string_view handler = {});
   BaseObject* findByClassName(const std::string& className);
   BaseObject* findByClassAndName(const std::string& className, const WideString& name);
   void forEach(const std::function<void(void* data, BaseObject* object)>& callback, void* data);

@@ -383,7 +383,7 @@ void Applet::giveAutoNames() {
 void Applet::Destroy() {
   terminated_ = true;
   if (servicesMade_) {
-    runHandler(WideString(onFree_));
+    runFarewellHandler(WideString(onFree_));
     if (storePreferenses_) storeSettings();
     if (device_) device_->LogStatistics();
     saveLanguageTable();

@@ -24,7 +24,7 @@ void Timer::setEnabled(bool value) {
 
 void Timer::tick(double time, double delta) {
   inherited::tick(time, delta);
-  if (!enabled_) return;
+  if (!enabled_ || isDisposed()) return;
   // The frames a running timer needs, as a running effect asks for its own.
   update();
   accumulated_ += static_cast<float>(delta);
@@ -35,6 +35,9 @@ void Timer::tick(double time, double delta) {
 }
 
 void Timer::fire() {
+  // A timer disposed of (by its own handler too) fires no more, although it
+  // is freed a little later.
+  if (isDisposed()) return;
   runHandler(WideString(onTimer_));
   // A copy: the callback may replace or clear itself.
   if (Callback callback = callback_) callback(this);

@@ -18,6 +18,8 @@ void TimerEffect::loopRestart() {
 }
 
 void TimerEffect::runOnTimer() {
-  // The text is the effect's own; its owner runs it as its own handler.
+  // The text is the effect's own; its owner runs it as its own handler. A
+  // disposed effect fires no more.
+  if (isDisposed()) return;
   if (BaseObject* owner = parent()) owner->runHandler(WideString(onTimer_));
 }

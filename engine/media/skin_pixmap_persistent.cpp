@@ -60,8 +60,15 @@ void TSkinPixmapPersistent::setObjectName(const WideString& name) {
 
 void TSkinPixmapPersistent::resolveElement() {
   element_ = nullptr;
+  missingElementTold_ = false;
   if (objectName_.empty() || !skin_) return;
   element_ = dynamic_cast<SkinElement*>(skin_->findByName(objectName_));
+}
+
+bool TSkinPixmapPersistent::takeMissingElementNotice() {
+  if (element_ || objectName_.empty() || missingElementTold_) return false;
+  missingElementTold_ = true;
+  return true;
 }
 
 void TSkinPixmapPersistent::draw(const TRectF& area) {

@@ -23,6 +23,9 @@ class TSkinPixmapPersistent : public TPixmapPersistent {
   void setObjectName(const WideString& name);
   // The resolved element, or nil.
   SkinElement* element() const { return element_; }
+  // True once for an element name that the skin does not hold, until a new
+  // name or skin is set: the drawer tells it once, not every frame.
+  bool takeMissingElementNotice();
 
   void draw(const TRectF& area) override;
 
@@ -38,4 +41,5 @@ class TSkinPixmapPersistent : public TPixmapPersistent {
   Skin* skin_ = nullptr;
   SkinElement* element_ = nullptr;
   WideString objectName_;
+  bool missingElementTold_ = false;
 };

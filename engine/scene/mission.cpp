@@ -79,13 +79,13 @@ void Mission::finish(bool won) {
   pause_ = true;
   markDisposed();
   isSuccess_ = won;
-  runHandler(WideString(won ? onSuccessMsg_ : onFailMsg_));
-  runHandler(WideString(onHide_));
+  runFarewellHandler(WideString(won ? onSuccessMsg_ : onFailMsg_));
+  runFarewellHandler(WideString(onHide_));
   hide();
   if (!designTime()) {
     unspawn();
     if (mouseAcquire_ && event()) event()->unacquireMouse();
-    runHandler(WideString(won ? onSuccess_ : onFail_));
+    runFarewellHandler(WideString(won ? onSuccess_ : onFail_));
     LogInfo((won ? u"Mission success " : u"Mission fail ") + fileName());
   }
   if (Event* queue = event()) queue->scheduleAction(this, kScheduleFree, kFreeDelay);

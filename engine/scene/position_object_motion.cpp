@@ -165,7 +165,7 @@ void PositionObject::spawn() {
 void PositionObject::unspawn() {
   if (collisable_ || dynamic_) {
     destroyBody();
-    runHandler(WideString(onUnspawn_));
+    runFarewellHandler(WideString(onUnspawn_));
   }
   BusyScope keep(this);
   for (int i = 0; i < count(); ++i) {

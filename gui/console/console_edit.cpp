@@ -4,11 +4,6 @@
 #include "gui/console/console.h"
 #include "gui/widget_lifetime.h"
 
-namespace {
-constexpr uint16_t kKeyUp = 38;
-constexpr uint16_t kKeyDown = 40;
-}  // namespace
-
 const ClassInfo& TConsoleEdit::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<TConsoleEdit>("TConsoleEdit").build();
   return info;

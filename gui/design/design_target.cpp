@@ -79,6 +79,16 @@ void RemoveDesignTargetListener(DesignTargetListener* listener) {
   if (state.listeners.empty()) state.target = nullptr;
 }
 
+void DesignTargetEdited() {
+  DesignState& state = State();
+  if (!state.target) return;
+  const std::vector<DesignTargetListener*> listeners = state.listeners;
+  for (DesignTargetListener* listener : listeners) {
+    if (std::find(state.listeners.begin(), state.listeners.end(), listener) == state.listeners.end()) continue;
+    if (state.target) listener->designTargetEdited(state.target);
+  }
+}
+
 void DesignObjectRemoved(BaseObject* object) {
   if (object && object == State().target) SetDesignTarget(nullptr);
 }

@@ -16,6 +16,9 @@ class DesignTargetListener {
   virtual BaseObject* listenerObject() = 0;
   // The target changed (nil: no target any more).
   virtual void designTargetChanged(BaseObject* target) = 0;
+  // A design tool finished changing the target (a drag ended): what shows
+  // its values shows them anew.
+  virtual void designTargetEdited(BaseObject* /*target*/) {}
 };
 
 // The object the gizmos manipulate, or nil.
@@ -28,6 +31,8 @@ void AddDesignTargetListener(DesignTargetListener* listener);
 void RemoveDesignTargetListener(DesignTargetListener* listener);
 // A listener heard that `object` is being destroyed.
 void DesignObjectRemoved(BaseObject* object);
+// A tool's drag of the target ended: every listener hears of it.
+void DesignTargetEdited();
 
 // The selection hook: an operation with the object it belongs to.
 struct SelectionHook {

@@ -121,4 +121,5 @@ void Frame::mouseUp(uint8_t button, uint8_t shift, float x, float y) {
   if (!moveMode_ && !sizeMode_) return;
   moveMode_ = sizeMode_ = false;
   releaseCapture();
+  DesignTargetEdited();
 }

@@ -213,6 +213,8 @@ void Gizmo::mouseMove(uint8_t shift, float dx, float dy, float x, float y) {
 
 void Gizmo::mouseUp(uint8_t button, uint8_t shift, float x, float y) {
   inherited::mouseUp(button, shift, x, y);
+  const bool dragged = dragging_;
   dragging_ = false;
   releaseCapture();
+  if (dragged) DesignTargetEdited();
 }

@@ -180,5 +180,7 @@ void GizmoBox::dragRotate(const TVector4F& origin, const TVector4F& direction) {
 void GizmoBox::mouseUp(uint8_t button, uint8_t shift, float x, float y) {
   inherited::mouseUp(button, shift, x, y);
   releaseCapture();
+  const bool dragged = dragging_;
   dragging_ = false;
+  if (dragged) DesignTargetEdited();
 }

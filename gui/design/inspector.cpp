@@ -132,7 +132,9 @@ void Inspector::editSelected() {
   const PropInfo* prop = nullptr;
   if (!rowTarget(itemIndex(), object, prop)) return;
   // A row scrolled out of the list has no place for its editor: it would
-  // float over the form's title.
+  // float over the form's title. The rows shown follow a height a script
+  // set just before, not the one last drawn.
+  fitRowCount();
   clampTopIndex();
   if (itemIndex() < topIndex() || itemIndex() >= topIndex() + std::max(rowCount(), 0)) return;
   const WideString value = RowValue(object, *prop);
@@ -194,7 +196,11 @@ void Inspector::applyChoice(TStdList* list) {
 }
 
 void Inspector::refreshEditor() {
-  if (!editor_) return;
+  // The selected row keeps an editor through every rebuild.
+  if (!editor_) {
+    editSelected();
+    return;
+  }
   TObject* object = RowObject(root_, editedRow_);
   const PropInfo* prop = RowProperty(object, editedRow_);
   bool shown = false;

@@ -14,7 +14,7 @@
 // The editor belongs to the inspector: it goes when another row is selected,
 // when the rows scroll, when the root changes and with the inspector, never
 // while its own handler runs (rows made anew keep it, showing the value as
-// it now stands).
+// it now stands, or make the selected row's editor when it has none).
 #include <vector>
 
 #include "gui/design/inspector_rows.h"

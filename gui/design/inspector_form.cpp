@@ -50,6 +50,10 @@ void InspectorForm::designTargetChanged(BaseObject* target) {
   if (target && visible()) setRoot(target);
 }
 
+void InspectorForm::designTargetEdited(BaseObject* target) {
+  if (inspector_ && inspector_->root() == target) inspector_->rebuild();
+}
+
 BaseObject* InspectorForm::root() const { return inspector_ ? inspector_->root() : nullptr; }
 
 void InspectorForm::setRoot(BaseObject* value) {

@@ -21,6 +21,7 @@ class InspectorForm : public ImageForm, public DesignTargetListener {
 
   BaseObject* listenerObject() override { return this; }
   void designTargetChanged(BaseObject* target) override;
+  void designTargetEdited(BaseObject* target) override;
 
   BaseObject* root() const;
   void setRoot(BaseObject* value);

@@ -180,5 +180,7 @@ void ScreenGizmo::mouseUp(uint8_t button, uint8_t shift, float x, float y) {
   inherited::mouseUp(button, shift, x, y);
   if (button != kButtonLeft) return;
   releaseCapture();
+  const bool dragged = dragging_;
   dragging_ = moveMode_ = sizeMode_ = rotateMode_ = false;
+  if (dragged) DesignTargetEdited();
 }

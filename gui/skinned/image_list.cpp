@@ -39,8 +39,5 @@ TPixmapPersistent* ImageList::pictureOf(const WideString& fileName) {
 void ImageList::paintItem(int32_t index, const TRectF& rect) {
   const TRectF element = Shrunk(rect, kElementInset);
   paintItemBackground(index, element);
-  TDevice* device = WidgetDevice(this);
-  if (!device) return;
-  device->SetColor(kUntinted);
-  pictureOf(items()->items(index))->draw(Shrunk(element, kPictureInset));
+  DrawPixmap(this, pictureOf(items()->items(index)), Shrunk(element, kPictureInset), kUntinted);
 }

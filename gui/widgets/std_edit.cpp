@@ -1,6 +1,7 @@
 #include "gui/widgets/std_edit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/geometry/coordinates.h"
 #include "core/objects/wide_strings.h"
@@ -81,6 +82,7 @@ void TStdEdit::afterTextChange() {
   const int32_t length = Length(text());
   if (caretIndex_ > length) caretIndex_ = length;
   if (firstVisible_ > caretIndex_) firstVisible_ = caretIndex_;
+  showCaretLine();
   updateVisibleCount();
   // The drawn caret follows the characters it stands after.
   placeCaret();
@@ -136,6 +138,80 @@ float TStdEdit::lineHeight() {
   return RectHeight(measured);
 }
 
+// ---- lines -------------------------------------------------------------------------------
+
+std::vector<TStdEdit::TextLine> TStdEdit::textLines() const {
+  const WideString& all = text();
+  std::vector<TextLine> lines;
+  TextLine line;
+  for (int32_t i = 0; i < Length(all); ++i) {
+    const char16_t c = all[static_cast<size_t>(i)];
+    if (c != u'\r' && c != u'\n') continue;
+    line.end = i;
+    lines.push_back(line);
+    if (c == u'\r' && i + 1 < Length(all) && all[static_cast<size_t>(i) + 1] == u'\n') ++i;
+    line.start = i + 1;
+  }
+  line.end = Length(all);
+  lines.push_back(line);
+  return lines;
+}
+
+int32_t TStdEdit::LineOfIndex(const std::vector<TextLine>& lines, int32_t index) {
+  int32_t found = 0;
+  for (size_t i = 0; i < lines.size() && lines[i].start <= index; ++i) found = static_cast<int32_t>(i);
+  return found;
+}
+
+int32_t TStdEdit::shownLineCount() {
+  const float rowHeight = lineHeight();
+  if (rowHeight <= 0) return kMaxVisibleCount;
+  return std::max(static_cast<int32_t>(RectHeight(contentsRect()) / rowHeight), 1);
+}
+
+void TStdEdit::showCaretLine() {
+  if (!multiLine_) {
+    firstLine_ = 0;
+    return;
+  }
+  const std::vector<TextLine> lines = textLines();
+  const int32_t caretLine = LineOfIndex(lines, caretIndex_);
+  const int32_t shown = shownLineCount();
+  firstLine_ = std::clamp(firstLine_, std::max(caretLine - shown + 1, 0), caretLine);
+}
+
+int32_t TStdEdit::indexInLineAt(const TextLine& line, float x) {
+  int32_t best = line.start;
+  float bestDistance = std::abs(x);
+  for (int32_t i = line.start + 1; i <= line.end; ++i) {
+    const float distance = std::abs(textWidth(line.start, i) - x);
+    if (distance >= bestDistance) break;  // widths only grow along the line
+    best = i;
+    bestDistance = distance;
+  }
+  return best;
+}
+
+int32_t TStdEdit::indexAtPoint(float x, float y) {
+  if (!multiLine_) return charIndexAt(x);
+  const TRectF contents = contentsRect();
+  const float rowHeight = lineHeight();
+  const std::vector<TextLine> lines = textLines();
+  const int32_t row = rowHeight > 0 ? static_cast<int32_t>(std::floor((y - contents.top) / rowHeight)) : 0;
+  const int32_t line = std::clamp(firstLine_ + std::min(std::max(row, 0), shownLineCount() - 1), 0,
+                                  static_cast<int32_t>(lines.size()) - 1);
+  return indexInLineAt(lines[static_cast<size_t>(line)], x - contents.left);
+}
+
+void TStdEdit::moveCaretToLine(int32_t step) {
+  const std::vector<TextLine> lines = textLines();
+  const int32_t from = LineOfIndex(lines, caretIndex_);
+  const int32_t to = from + step;
+  if (to < 0 || to >= static_cast<int32_t>(lines.size())) return;
+  const float x = textWidth(lines[static_cast<size_t>(from)].start, caretIndex_);
+  setCaret(indexInLineAt(lines[static_cast<size_t>(to)], x));
+}
+
 int32_t TStdEdit::charIndexAt(float x) {
   // A press right on the boundary between two characters finds the second.
   const int32_t length = Length(text());
@@ -159,6 +235,7 @@ void TStdEdit::setCaret(int32_t index) {
          shownCount(firstVisible_, caretIndex_) < caretIndex_ - firstVisible_) {
     ++firstVisible_;
   }
+  showCaretLine();
   updateVisibleCount();
   placeCaret();
   update();
@@ -184,18 +261,11 @@ TPointF TStdEdit::caretPoint() {
     return MakePointF(contents.left + textWidth(firstVisible_, caretIndex_),
                       contents.top + (RectHeight(contents) - kCaretHeight) / 2);
   }
-  // CR LF is one break, as the text layout counts it.
-  const WideString& all = text();
-  int32_t line = 0, lineStart = 0;
-  for (int32_t i = 0; i < caretIndex_ && i < Length(all); ++i) {
-    if (all[static_cast<size_t>(i)] != u'\r' && all[static_cast<size_t>(i)] != u'\n') continue;
-    if (all[static_cast<size_t>(i)] == u'\r' && i + 1 < Length(all) && all[static_cast<size_t>(i) + 1] == u'\n') ++i;
-    ++line;
-    lineStart = i + 1;
-  }
+  const std::vector<TextLine> lines = textLines();
+  const int32_t line = LineOfIndex(lines, caretIndex_);
   const float rowHeight = lineHeight();
-  return MakePointF(contents.left + textWidth(lineStart, caretIndex_),
-                    contents.top + static_cast<float>(line) * rowHeight + (rowHeight - kCaretHeight) / 2);
+  return MakePointF(contents.left + textWidth(lines[static_cast<size_t>(line)].start, caretIndex_),
+                    contents.top + static_cast<float>(line - firstLine_) * rowHeight + (rowHeight - kCaretHeight) / 2);
 }
 
 void TStdEdit::dropCaret() {
@@ -264,6 +334,11 @@ bool TStdEdit::moveCaretByKey(uint16_t key) {
       return true;
     case kKeyEnd:
       setCaret(length);
+      return true;
+    case kKeyUp:
+    case kKeyDown:
+      if (!multiLine_) return false;
+      moveCaretToLine(key == kKeyUp ? -1 : 1);
       return true;
     default:
       return false;
@@ -387,7 +462,7 @@ void TStdEdit::copy() {
 void TStdEdit::mouseDown(uint8_t button, uint8_t shift, float x, float y) {
   inherited::mouseDown(button, shift, x, y);
   if (button != kButtonLeft) return;
-  const int32_t i = charIndexAt(x);
+  const int32_t i = indexAtPoint(x, y);
   if (i < 0) return;
   capture();
   selecting_ = true;
@@ -399,7 +474,7 @@ void TStdEdit::mouseDown(uint8_t button, uint8_t shift, float x, float y) {
 void TStdEdit::mouseMove(uint8_t shift, float dx, float dy, float x, float y) {
   inherited::mouseMove(shift, dx, dy, x, y);
   if (!selecting_ || !(shift & kShiftLeftButton)) return;
-  const int32_t i = charIndexAt(x);
+  const int32_t i = indexAtPoint(x, y);
   if (i < 0) return;
   setSelection(selStart_, i);
   setCaret(i);
@@ -425,7 +500,12 @@ void TStdEdit::drawText() {
   const TColorARGB color = ColorScaleAlpha(textFont->color(), alpha());
   TRectF area = contentsRect();
   if (multiLine_) {
-    device->DrawText(deviceFont, all, color, 0, area);
+    const std::vector<TextLine> lines = textLines();
+    forEachShownLine(lines, [&](const TextLine& line, const TRectF& row) {
+      TRectF cut = row;
+      device->DrawTextFit(deviceFont, all.substr(static_cast<size_t>(line.start), static_cast<size_t>(line.end - line.start)),
+                          color, 0, cut);
+    });
     return;
   }
   device->DrawTextFit(deviceFont, all.substr(static_cast<size_t>(firstVisible_), static_cast<size_t>(visibleCount_)),
@@ -440,9 +520,32 @@ void TStdEdit::drawBackground() {
   OutlineArea(device, client, ColorScaleAlpha(0xFF000000u, alpha()));
 }
 
+void TStdEdit::forEachShownLine(const std::vector<TextLine>& lines,
+                                const std::function<void(const TextLine&, const TRectF&)>& visit) {
+  const TRectF contents = contentsRect();
+  const float rowHeight = lineHeight();
+  const int32_t last = std::min(firstLine_ + shownLineCount(), static_cast<int32_t>(lines.size()));
+  for (int32_t i = firstLine_; i < last; ++i) {
+    const float top = contents.top + static_cast<float>(i - firstLine_) * rowHeight;
+    visit(lines[static_cast<size_t>(i)], MakeRectF(contents.left, top, contents.right, top + rowHeight));
+  }
+}
+
 void TStdEdit::drawSelectionBar() {
   TDevice* device = WidgetDevice(this);
   if (!device || !hasSelection()) return;
+  if (multiLine_) {
+    // The selected part of each line shown, on its own row.
+    const int32_t from = std::min(selStart_, selEnd_), to = std::max(selStart_, selEnd_);
+    forEachShownLine(textLines(), [&](const TextLine& line, const TRectF& row) {
+      const int32_t a = std::max(from, line.start), b = std::min(to, line.end);
+      if (a >= b) return;
+      const float left = row.left + textWidth(line.start, a);
+      FillArea(device, MakeRectF(left, row.top, std::min(row.left + textWidth(line.start, b), row.right), row.bottom),
+               0x660000FFu);
+    });
+    return;
+  }
   const TRectF contents = contentsRect();
   const float left = contents.left + textWidth(firstVisible_, std::max(std::min(selStart_, selEnd_), firstVisible_));
   const float right = std::min(contents.left + textWidth(firstVisible_, std::max(selStart_, selEnd_)), contents.right);

@@ -81,10 +81,11 @@ class TStdList : public GuiObject {
   virtual void paintItemBackground(int32_t index, const TRectF& rect);
   // The entry's text in black, left-aligned here.
   virtual void paintItemText(int32_t index, const TRectF& rect);
+  // Rows of whole item height in the list's height (drawing fits them; what
+  // places something on a row before the next frame fits them first).
+  void fitRowCount();
 
  private:
-  // Rows of whole item height in the list's height.
-  void fitRowCount();
   // Columns and rows as the arithmetic uses them: never below 1.
   int32_t columns() const;
   int32_t rows() const;

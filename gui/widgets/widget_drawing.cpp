@@ -2,7 +2,10 @@
 
 #include "engine/applet/applet.h"
 #include "engine/media/font_persistent.h"
+#include "core/objects/class_info.h"
+#include "core/system/log.h"
 #include "engine/media/pixmap_persistent.h"
+#include "engine/media/skin_pixmap_persistent.h"
 #include "engine/visual_object.h"
 #include "gui/gui_object.h"
 #include "platform/device.h"
@@ -36,9 +39,31 @@ void DrawWidgetText(GuiObject* widget, const WideString& text, uint8_t flags, co
   DrawLabel(WidgetDevice(widget), font, text, ColorScaleAlpha(font->color(), widget->alpha()), flags, rect);
 }
 
+namespace {
+// The published property of the widget that holds the pixmap, as a log line
+// names it ("iElem.pixmap").
+WideString PropertyPath(const VisualObject* widget, const TPixmapPersistent* pixmap) {
+  auto* object = const_cast<VisualObject*>(widget);
+  WideString path = widget->name().empty() ? Utf8ToWide(widget->className()) : widget->name();
+  for (const PropInfo* prop : widget->classInfo().properties({TypeKind::Object})) {
+    if (GetObjectProp(object, *prop) == pixmap) return path + u"." + Utf8ToWide(prop->name);
+  }
+  return path;
+}
+}  // namespace
+
+bool WidgetHasPicture(const VisualObject* widget, TPixmapPersistent* pixmap) {
+  auto* skinned = dynamic_cast<TSkinPixmapPersistent*>(pixmap);
+  if (skinned && skinned->element()) return true;
+  if (skinned && skinned->takeMissingElementNotice()) {
+    LogError(u"Skin element " + skinned->objectName() + u" not found, named by " + PropertyPath(widget, pixmap));
+  }
+  return pixmap && pixmap->loadedPixmap();
+}
+
 void DrawPixmap(const VisualObject* widget, TPixmapPersistent* pixmap, const TRectF& rect, TColorARGB tint) {
   TDevice* device = WidgetDevice(widget);
-  if (!device || !pixmap) return;
+  if (!device || !WidgetHasPicture(widget, pixmap)) return;
   device->SetColor(tint);
   pixmap->draw(rect);
 }

@@ -26,7 +26,12 @@ void DrawLabel(TDevice* device, TFontPersistent* font, const WideString& text, T
 // A text in the widget's font colour scaled by its alpha.
 void DrawWidgetText(GuiObject* widget, const WideString& text, uint8_t flags, const TRectF& rect);
 
-// The pixmap over the rect in the tint; nothing without a device or pixmap.
+// Whether the widget has a picture to draw in the pixmap: its skin element,
+// or the file it names, loaded. The applet's default pixmap (the whole skin
+// sheet) is nobody's picture: a missing one draws nothing, and an element
+// name the skin lacks is logged once.
+bool WidgetHasPicture(const VisualObject* widget, TPixmapPersistent* pixmap);
+// The pixmap over the rect in the tint; nothing without a device or picture.
 void DrawPixmap(const VisualObject* widget, TPixmapPersistent* pixmap, const TRectF& rect, TColorARGB tint);
 // The pixmap in white, faded by the widget's alpha.
 void DrawFadedPixmap(GuiObject* widget, TPixmapPersistent* pixmap, const TRectF& rect);

@@ -144,13 +144,12 @@ void T3DSysFont::BuildText(TFont* font, const TMatrix4F& transform, const WideSt
   const TGlyphTable& glyphs = table();
 
   // The quads go out in batches the dynamic mesh holds, so that a line of
-  // any length is drawn whole; a line longer than one batch is still told
-  // once, as the mesh's limit it passed.
+  // any length is drawn whole; only a line whose drawing stops part way (the
+  // mesh refused a later batch) is told as too long.
   const int64_t fitting = (DynamicMeshCapacity().vertices - 12) / 6;
   const size_t batchQuads = static_cast<size_t>(std::clamp<int64_t>(fitting - 1, 1, 16383));
   size_t quadCount = 0;
   for (char16_t c : text) quadCount += DrawsQuad(c, glyphs) ? 1 : 0;
-  if (quadCount > batchQuads) logOnce(u"Text \"" + Shortened(text) + u"\" too long.");
 
   TQuadBatch batch{target, mesh, transform, target->DeviceColor(target->material().diffuse)};
   float spacing = font ? font->charSpacing : 0;
@@ -174,7 +173,10 @@ void T3DSysFont::BuildText(TFont* font, const TMatrix4F& transform, const WideSt
     // as measuring counts it.
     x += static_cast<float>(glyph->before);
     if (c != kFirstGlyphCode) {
-      if (batch.quads == 0 && !batch.Begin(std::min(left, batchQuads))) return;
+      if (batch.quads == 0 && !batch.Begin(std::min(left, batchQuads))) {
+        if (left < quadCount) logOnce(u"Text \"" + Shortened(text) + u"\" too long.");
+        return;
+      }
       batch.Quad(x, y, gw, gh, *glyph);
       --left;
       if (batch.quads == batch.capacity) batch.Draw();

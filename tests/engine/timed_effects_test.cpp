@@ -79,6 +79,15 @@ TEST_F(TimedEffects, TimerFiresOnEnablingThenOncePerTickPastItsInterval) {
   }
 }
 
+TEST_F(TimedEffects, ATimerDisposedWhenItFiresFiresNoMore) {
+  auto* timer = add<Timer>(world.root.get());
+  timer->setOnTimer(u"fired++");
+  timer->setCallback([](Timer* t) { t->dispose(); });
+  timer->setEnabled(true);  // fires, and is disposed
+  for (int i = 0; i < 3; ++i) tick(1.5);
+  EXPECT_EQ(fired(), 1);
+}
+
 TEST_F(TimedEffects, TimerCallbackRunsAfterTheText) {
   auto* timer = add<Timer>(world.root.get());
   timer->setOnTimer(u"fired = 7");

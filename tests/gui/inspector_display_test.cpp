@@ -285,6 +285,20 @@ TEST_F(InspectorGame, NumbersNoFloatHoldsAreRefusedAndAnEditorScrolledOutOfViewI
   EXPECT_EQ(inspector()->editor()->y(), inspector()->itemRect(alpha).top);
 }
 
+TEST_F(InspectorGame, ARowSelectedRightAfterAScriptResizedTheInspectorGetsItsEditorAndKeepsItThroughRebuilds) {
+  ASSERT_NE(game.load("frameRate=\"-1\"", kButton), nullptr);
+  designFromConsole();
+  // A row with an editor below the last one the inspector's drawn height showed.
+  const int32_t row = inspector()->topIndex() + inspector()->rowCount() + 3;
+  ASSERT_FALSE(inspector()->rows().at(static_cast<size_t>(row)).value.starts_with(u"("));
+  inspector()->setHeight(inspector()->height() + 6.0f * static_cast<float>(inspector()->itemHeight()));
+  inspector()->setY(inspector()->y() - 1);
+  inspector()->setItemIndex(row);
+  inspector()->rebuild();
+  ASSERT_NE(inspector()->editor(), nullptr);
+  EXPECT_EQ(inspector()->editor()->y(), inspector()->itemRect(row).top);
+}
+
 TEST_F(InspectorGame, AnEnumerationsEditorAndItsOpenListWriteReadably) {
   ASSERT_NE(game.load("frameRate=\"-1\"", kButton), nullptr);
   designFromConsole();

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/geometry/coordinates.h"
+#include "core/text/text_helpers.h"
 #include "gui/design/frame.h"
+#include "core/objects/wide_strings.h"
+#include "gui/design/inspector.h"
 #include "gui/design/inspector_form.h"
 #include "gui/gui_parts.h"
 #include "tests/gui/design_game.h"
@@ -66,8 +69,10 @@ TEST_F(ScreenDesign, AClickSelectsInTheFrameAndTheScreenGizmoTakesOver) {
 }
 
 TEST_F(ScreenDesign, TheCentreMovesFromWhereTheGizmoStandsAndTheCornerSizesOnTheGrid) {
+  GuiParts::of(game.applet)->showInspector(frame);  // it shows each drag's outcome once the drag ends
   game.click(60, 40);
   game.step();
+  TWideStringList* shown = GuiParts::of(game.applet)->inspectorForm()->inspector()->items();
   // The centre handle: the first one-pixel move moves one unit, not to the
   // point of the press.
   TPointF centre{90, 55};
@@ -90,6 +95,8 @@ TEST_F(ScreenDesign, TheCentreMovesFromWhereTheGizmoStandsAndTheCornerSizesOnThe
     drag({47 + panel->width(), 33 + panel->height()}, c.dx, c.dy);
     EXPECT_EQ(panel->width(), c.width) << "grid " << c.grid;
     EXPECT_EQ(panel->height(), c.height) << "grid " << c.grid;
+    EXPECT_GE(shown->indexOf(u"width=" + FloatToWideStr(c.width)), 0);
+    EXPECT_GE(shown->indexOf(u"height=" + FloatToWideStr(c.height)), 0);
   }
   EXPECT_EQ(game.screenGizmo()->width(), panel->width());
 }

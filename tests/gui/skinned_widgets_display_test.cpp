@@ -98,19 +98,37 @@ TEST_P(SkinnedWidgets, EachDrawsItsBuiltInSkinElement) {
   EXPECT_NE(frame.at(22, 62), frame.at(92, 62)) << "checked and unchecked differ on screen";
 }
 
-TEST_P(SkinnedWidgets, ListCoversEntriesFromItsEnabledCountOn) {
+TEST_P(SkinnedWidgets, ListDimsEntriesFromItsEnabledCountOnAndKeepsThemReadable) {
   // Twelve entries in rows of 14 below a margin of 2; entries 9 and 10 at
   // y 2 + 9.5 x 14 and 2 + 10.5 x 14, sampled left of their centred text.
-  const std::string entries = "items.commaText=\"a,b,c,d,e,f,g,h,i,j,k,l\" pixmapDisabled.objectName=\"redbutton\"";
+  const std::string entries = "items.commaText=\"W,W,W,W,W,W,W,W,W,W,W,W\"";
   Applet* applet = load(Widget("List", entries, 10, 10, 150, 172) +
                         Widget("List", entries + " enabledCount=\"0\"", 170, 10, 150, 172));
   ASSERT_NE(applet, nullptr);
   const GuiFrame frame = ReadFrame(applet);
   ASSERT_FALSE(frame.pixels.empty());
   const int enabledY = 10 + 2 + 9 * 14 + 7, disabledY = enabledY + 14;
-  EXPECT_NE(frame.at(30, enabledY), frame.at(30, disabledY)) << "entry 10 is covered";
   EXPECT_EQ(frame.at(190, enabledY), frame.at(190, disabledY)) << "enabledCount 0 covers nothing";
   EXPECT_EQ(frame.at(30, enabledY), frame.at(190, enabledY));
+  // The built-in veil darkens entry 10's ground and text; the text still stands out.
+  int text[2] = {0, 0};
+  for (int x = 60; x < 110; ++x) {
+    for (int i : {0, 1}) text[i] = std::max(text[i], Luma(frame.at(x, i ? disabledY : enabledY)));
+  }
+  EXPECT_LT(Luma(frame.at(30, disabledY)), Luma(frame.at(30, enabledY)) - 8) << "entry 10 is dimmed";
+  EXPECT_TRUE(text[1] > Luma(frame.at(30, disabledY)) + 60 && text[1] < text[0]) << text[1];
+}
+
+TEST_P(SkinnedWidgets, AMissingPictureOrSkinElementDrawsNothingAndIsToldOnce) {
+  Applet* applet = load(Widget("Image", "pixmap.fileName=\"missing.png\"", 10, 10, 60, 60) +
+                        Widget("Image", "name=\"iElem\" pixmap.objectName=\"nosuchelement\"", 100, 10, 60, 60));
+  ASSERT_NE(applet, nullptr);
+  applet->update();
+  game.step(2);
+  const GuiFrame frame = ReadFrame(applet);  // each frame drawn anew
+  ASSERT_FALSE(frame.pixels.empty());
+  for (auto [x, y] : {std::pair{40, 40}, {130, 40}, {12, 12}}) EXPECT_EQ(frame.at(x, y), 0xFF000000u) << x;
+  EXPECT_EQ(game.log.count("(e) Skin element nosuchelement not found, named by iElem.pixmap"), 1);
 }
 
 TEST_P(SkinnedWidgets, ListEntriesAreDrawnByTheMethodSetAsItsOnPaintItem) {

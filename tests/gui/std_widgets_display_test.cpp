@@ -246,6 +246,57 @@ TEST_F(StdWidgets, AnEditShowsWhatIsTypedPastItsEdgeBreaksLinesAtTheCaretAndSele
   EXPECT_EQ(word->text(), u"abxefgh");
 }
 
+TEST_F(StdWidgets, AMultiLineEditKeepsItsLinesInItsBoxAndUpDownMoveTheCaretBetweenThem) {
+  ASSERT_NE(game.load("frameRate=\"-1\" bkColor=\"#FFFFFFFF\"", "<TStdEdit name=\"lines\" x=\"10\" y=\"10\" width=\"100\" "
+                      "height=\"48\" multiLine=\"true\" font.color=\"#FF000000\"/>"), nullptr);
+  auto* lines = find<TStdEdit>(u"lines");
+  lines->setText(u"l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6");
+  auto ink = [&](int top) {  // dark pixels in 40 window rows from `top`, across the edit
+    game.step();
+    const GuiFrame frame = ReadFrame(game.applet);
+    int dark = 0;
+    for (int i = 0; i < 96 * 40; ++i) dark += Luma(frame.at(12 + i % 96, top + i / 96)) < 128;
+    return dark;
+  };
+  EXPECT_TRUE(ink(14) > 0 && ink(59) == 0) << "lines drawn below the box";
+  click(60, 30);
+  // End goes to the last line, scrolled into view; Up and Down keep the column.
+  std::vector<int32_t> carets;
+  for (uint16_t k : {kKeyEnd, kKeyUp, kKeyUp, kKeyLeft, kKeyUp, kKeyUp, kKeyUp, kKeyUp, kKeyDown}) {
+    keys({key(k)});
+    carets.push_back(lines->caretIndex());
+    EXPECT_TRUE(k != kKeyEnd || (lines->firstLine() > 0 && ink(59) == 0));
+  }
+  EXPECT_EQ(carets, (std::vector<int32_t>{22, 18, 14, 13, 9, 5, 1, 1, 5}));
+}
+
+TEST_F(StdWidgets, AWidgetDisposedByItsOwnHandlerTakesNoMoreInput) {
+  ASSERT_NE(load("<TStdTrackbar name=\"bar\" x=\"10\" y=\"10\" width=\"150\" "
+                 "onChange=\"engine.log('@bar change'); bar.dispose()\"/>"),
+            nullptr);
+  const TRectF thumb = find<TStdTrackbar>(u"bar")->thumbRect();
+  const float x = 10 + (thumb.left + thumb.right) / 2, y = 10 + (thumb.top + thumb.bottom) / 2;
+  queueMouse(lekMouseDown, x, y, kShiftLeftButton);
+  for (int i = 1; i <= 3; ++i) queueMouse(lekMouseMove, x + 5.0f * static_cast<float>(i), y, kShiftLeftButton);
+  queueMouse(lekMouseUp, x + 15, y, kShiftLeftButton);
+  game.step();
+  click(x, y);
+  EXPECT_EQ(game.scriptLines(), Lines{"bar change"});
+}
+
+TEST_F(StdWidgets, TheSameSourceTextSetAgainFollowsTheLanguage) {
+  // The table is UTF-16 with its mark, as translators save it.
+  std::string table = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"Start=Commencer\r\n")) table += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  game.game.write("lang/french/text.txt", table);
+  ASSERT_NE(load("<TStdButton name=\"start\" text=\"Start\"/>"), nullptr);
+  for (auto [language, shown] : {std::pair{u"french", u"Commencer"}, {u"english", u"Start"}, {u"french", u"Commencer"}}) {
+    game.applet->setLang(language);
+    find<TStdButton>(u"start")->setText(u"Start");
+    EXPECT_EQ(find<TStdButton>(u"start")->text(), shown) << WideToUtf8(language);
+  }
+}
+
 TEST_F(StdWidgets, AListScrollsByTheWheelAndStopsAtItsLastPage) {
   std::string entries = "e0";
   for (int i = 1; i < 20; ++i) entries += ",e" + std::to_string(i);

@@ -134,7 +134,7 @@ TEST_F(TextOnDevices, AWordSpaceAt18PixelsIsAsWideAsTheFontSays) {
   }
 }
 
-TEST_F(TextOnDevices, ALineOfThousandsOfGlyphsIsDrawnWholeAndToldOnce) {
+TEST_F(TextOnDevices, ALineOfThousandsOfGlyphsIsDrawnWholeAndNotToldAsCut) {
   // 3,000 glyphs 3 pixels apart (charSpacing 0): the line's end lies in the
   // window when its start lies far left of it.
   WideString text(2999, u'l');
@@ -150,13 +150,7 @@ TEST_F(TextOnDevices, ALineOfThousandsOfGlyphsIsDrawnWholeAndToldOnce) {
   }
   const Drawn end = DrawLine(manager.get(), "arial", 14, text, 140 - RectWidth(box));
   EXPECT_LT(InkColumn(end.frame, 100), 140) << "the last glyphs are drawn";
-  int told = 0;
-  for (const std::string& line : end.log) {
-    if (line.find("too long.") == std::string::npos) continue;
-    ++told;
-    EXPECT_LT(line.size(), 120u) << "shortened";
-  }
-  EXPECT_EQ(told, 1) << "two frames, one line";
+  for (const std::string& line : end.log) EXPECT_EQ(line.find("too long."), std::string::npos) << line;
 }
 
 TEST_F(TextOnDevices, AnEmojiIsOneCharacterBeyondTheTable) {
