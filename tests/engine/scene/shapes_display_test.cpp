@@ -5,6 +5,7 @@
 // default cursor in the top layer, and the shapes' stored form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -89,6 +90,12 @@ TPointF ScreenPoint(TDevice* device, const TVector4F& p) {
   for (int j = 0; j < 4; ++j) r[j] = p.x * m(0, j) + p.y * m(1, j) + p.z * m(2, j) + m(3, j);
   return {(r[0] / r[3] + 1) / 2 * static_cast<float>(device->windowWidth()),
           (1 - r[1] / r[3]) / 2 * static_cast<float>(device->windowHeight())};
+}
+
+void ExpectNearVector(const TVector4F& v, float x, float y, float z) {
+  EXPECT_NEAR(v.x, x, 1e-5f);
+  EXPECT_NEAR(v.y, y, 1e-5f);
+  EXPECT_NEAR(v.z, z, 1e-5f);
 }
 
 uint32_t At(const Frame& frame, const TPointF& p) {
@@ -215,6 +222,26 @@ TEST_F(Shapes, ALitBoxAPlaneAndASpriteShowWhereTheCameraPutsThemAlikeOnBothDevic
   EXPECT_EQ(applet->device()->windowParts().camera.eye, MakeVector4F(0, 50, 0, 1));
   find(u"camera")->setX(0);
   EXPECT_EQ(applet->device()->windowParts().camera.eye, MakeVector4F(0, -100, 0, 1));
+}
+
+// A camera tilted down in its file sees the box where its direction points,
+// whatever order the file gives the axes' components in.
+TEST_F(Shapes, ATiltedCameraReadFromAFileSeesItsTarget) {
+  const char* const cameras[] = {
+      R"(<Camera name="camera" kind="okSpace" position.y="-100" position.z="25" direction.y="-1" direction.z="0.25" up.z="-1"/>)",
+      R"(<Camera name="camera" kind="okSpace" position.y="-100" position.z="25" up.z="-1" direction.z="0.25" direction.y="-1"/>)"};
+  for (const char* camera : cameras) {
+    ASSERT_NE(load(std::string(camera) + R"(<Box name="target" kind="okSpace" material="gui" width="20" height="20" depth="20"/>
+)"),
+              nullptr);
+    PositionObject* eye = find(u"camera");
+    const float length = std::sqrt(1.0625f);
+    ExpectNearVector(eye->direction()->vector(), 0, -1 / length, 0.25f / length);
+    ExpectNearVector(eye->up()->vector(), 0, -0.25f / length, -1 / length);
+    const Frame f = frame();
+    EXPECT_TRUE(Near(f.at(64, 48), kWhite)) << camera << std::hex << " " << f.at(64, 48);
+    EXPECT_TRUE(Near(f.at(2, 2), kBlack)) << camera;
+  }
 }
 
 TEST_F(Shapes, TheEighthLightIsDisabledAndAFreedLightsEntryIsTakenAgain) {
