@@ -29,9 +29,9 @@ class RectsAndSprites : public ::testing::Test {
     world.reset();
     SetDynamicEngineClass(nullptr);
   }
-  Applet* load(const std::string& children) {
+  Applet* load(const std::string& children, const std::string& attributes = "") {
     world.reset();  // one log capture at a time
-    world = std::make_unique<AppletWorld>(AppletText(R"(width="64" height="48" title="Shapes")", children));
+    world = std::make_unique<AppletWorld>(AppletText(R"(width="64" height="48" title="Shapes" )" + attributes, children));
     return world->applet;
   }
   template <typename T>
@@ -134,6 +134,35 @@ TEST_F(RectsAndSprites, ASpriteDrawsItsPixmapOverItsSizeCentredOnItsPosition) {
   frame = RenderFrame(applet);
   EXPECT_TRUE(Near(frame.at(10, 10), kWhite)) << std::hex << frame.at(10, 10);
   EXPECT_TRUE(Near(frame.at(30, 30), kWhite)) << std::hex << frame.at(30, 30);
+}
+
+// A negative scale flips a flat object: it draws mirrored, on both devices.
+TEST_F(RectsAndSprites, ASpriteOrRectFlippedByANegativeScaleDrawsMirrored) {
+  struct Case {
+    const char* scale;
+    uint32_t topLeft, topRight, bottomLeft, bottomRight;
+  };
+  for (const char* device : {"ogl", "dx8"}) {
+    for (const Case c : {Case{R"(scale.x="-1")", kGreen, kRed, kWhite, kBlue},
+                         Case{R"(scale.y="-1")", kBlue, kWhite, kRed, kGreen},
+                         Case{R"(scale.x="-1" scale.y="-1")", kWhite, kBlue, kGreen, kRed}}) {
+      const std::string scale = c.scale;
+      Applet* applet = load(R"(<Sprite name="sprite" position.x="20" position.y="20" width="32" height="32" pixmap.fileName="quad.png" )" +
+                                scale + R"(/><Rect name="bar" position.x="54" position.y="24" width="8" height="40" )" +
+                                scale + "/>",
+                            std::string("deviceName=\"") + device + "\"");
+      ASSERT_NE(applet, nullptr);
+      const Frame frame = RenderFrame(applet);
+      ASSERT_FALSE(frame.pixels.empty());
+      const std::string where = std::string(device) + " " + scale;
+      EXPECT_TRUE(Near(frame.at(10, 10), c.topLeft)) << where << std::hex << " " << frame.at(10, 10);
+      EXPECT_TRUE(Near(frame.at(30, 10), c.topRight)) << where;
+      EXPECT_TRUE(Near(frame.at(10, 30), c.bottomLeft)) << where;
+      EXPECT_TRUE(Near(frame.at(30, 30), c.bottomRight)) << where;
+      EXPECT_FALSE(Near(frame.at(54, 24), kBlack)) << where << " the flipped rect";
+      EXPECT_TRUE(Near(frame.at(40, 20), kBlack)) << where;
+    }
+  }
 }
 
 TEST_F(RectsAndSprites, BodiesAreFlatBoxesOfTheirSizeRectsShallowSpritesDeep) {
