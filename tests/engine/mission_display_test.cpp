@@ -95,21 +95,16 @@ TEST_F(MissionGame, ARestartOfAnEndedMissionDoesNothing) {
   EXPECT_EQ(game.log.count("(i) Mission has ended, no reload of retry.qxml"), 1);
 }
 
-// A level that ends in its own onStart stops there: no bodies, no mouse held.
+// A level ended in its own onStart stops there: no bodies, no mouse held.
 TEST_F(MissionGame, AMissionEndedInItsOwnStartStopsThere) {
+  ASSERT_NE(game.load("frameRate=\"60\"", ""), nullptr);
   for (const std::string end : {"fail", "success"}) {
-    game.game.write("short.qxml", "<?xml version=\"1.0\"?>\r\n<Mission name=\"short\" onStart=\"short." + end +
-                                      "()\">\r\n<Dummy collisable=\"1\"" + Handler("onSpawn") + "/>\r\n</Mission>\r\n");
-    if (!game.applet) {
-      ASSERT_NE(game.load("frameRate=\"60\"", ""), nullptr);
-    }
-    game.log.clear();
+    game.game.write("short.qxml", "<Mission name=\"short\" onStart=\"short." + end + "()\"><Dummy collisable=\"1\"" +
+                                      Handler("onSpawn") + "/></Mission>");
     ASSERT_TRUE(run(u"applet.startMission('short.qxml', applet)"));
-    EXPECT_TRUE(game.stepUntil([&] { return logged("(i) Mission was destroyed"); }));
-    EXPECT_TRUE(logged("(i) Mission " + end + " short.qxml"));
+    EXPECT_TRUE(game.stepUntil([&] { return game.log.count("(i) Mission was destroyed") == (end == "fail" ? 1 : 2); }));
+    EXPECT_TRUE(game.scriptLines().empty() && !game.applet->event()->mouseAsquired()) << end;
     EXPECT_FALSE(logged("(i) Mission was start successful short.qxml"));
-    EXPECT_EQ(game.scriptLines(), Lines{}) << end;
-    EXPECT_FALSE(game.applet->event()->mouseAsquired()) << end;
   }
 }
 

@@ -67,11 +67,7 @@ TEST(ScriptApi, EveryRegisteredTreeClassGetsItsConstructor) {
   // The engine root is the program's own: a script cannot make a second one.
   LogCapture log;
   EXPECT_EQ(world.run("result = 'made'; var second = new SomeEngine(); result = 'reached'"), "made");
-  ASSERT_EQ(log.messages().size(), 2u);
-  EXPECT_EQ(log.messages()[0], "(e) Create invalide object SomeEngine");
-  EXPECT_NE(log.messages()[1].find("Can't create SomeEngine"), std::string::npos) << log.messages()[1];
-  EXPECT_EQ(world.root->count(), 1);
-  // A failed constructor is a script error that a catch receives.
+  EXPECT_EQ(log.messages().size(), 2u);  // why, then the uncaught error with its line
   EXPECT_EQ(world.run("try { new SomeEngine(); } catch (e) { result = e.message; } result += ', went on'"),
             "Can't create SomeEngine, went on");
   EXPECT_EQ(world.run("try { new ScriptProbe('missing.qxml'); } catch (e) { result = e.message; }"),

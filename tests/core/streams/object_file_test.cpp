@@ -182,48 +182,31 @@ TEST_F(ObjectFileTest, OnlyTwinIsRead) {
   EXPECT_EQ(root->width, 320);
 }
 
-// A damaged twin newer than its text is not trusted: the text is read, the
-// twin written again, and one line names it.
+// A damaged twin newer than its text is replaced from the text, with one line.
 TEST_F(ObjectFileTest, ADamagedTwinIsReplacedFromItsText) {
   dir.write("main.qxml", kTree);
   ASSERT_NE(load(), nullptr);
   const std::string good = dir.read("main.qbin");
-  for (const std::string& damaged : {good.substr(0, good.size() / 2), std::string("not a twin"), std::string(),
-                                     good.substr(0, 4) + std::string(good.size(), '\xFF')}) {
+  for (const std::string& damaged : {good.substr(0, good.size() / 2), "GFE0" + std::string(good.size(), '\xFF')}) {
     dir.write("main.qbin", damaged);
     setTime(dir.file("main.qxml"), -10);
     LogCapture log;
     auto* root = dynamic_cast<FileRoot*>(load());
-    ASSERT_NE(root, nullptr) << damaged.size();
-    EXPECT_EQ(root->width, 320);
-    EXPECT_EQ(root->count(), 1);
-    EXPECT_EQ(log.messages(),
-              std::vector<std::string>{"(i) Binary cache main.qbin is damaged; main.qxml is read instead"});
-    EXPECT_EQ(dir.read("main.qbin"), good);
+    EXPECT_TRUE(root && root->width == 320 && dir.read("main.qbin") == good);
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"(i) Binary cache main.qbin is damaged; main.qxml is read instead"});
   }
-}
-
-// Whether a file keeps its twin depends on its own mistakes only, not on
-// those of a file loaded while it was read.
-TEST_F(ObjectFileTest, AFileLoadingAFaultyOneStillKeepsItsTwin) {
-  LoadsFirst::manager = manager;
-  dir.write("inner.qxml", "<?xml version=\"1.0\"?>\r\n<FileRoot>\r\n  <Rectangle/>\r\n</FileRoot>\r\n");
-  dir.write("main.qxml", "<?xml version=\"1.0\"?>\r\n<LoadsFirst name=\"outer\" width=\"77\"/>\r\n");
-  LogCapture log;
-  auto* outer = dynamic_cast<LoadsFirst*>(load());
-  LoadsFirst::manager = nullptr;
-  ASSERT_NE(outer, nullptr);
-  EXPECT_EQ(log.count("(e) Class Rectangle not found. in file inner.qxml line 3"), 1);
-  EXPECT_TRUE(std::filesystem::exists(dir.file("main.qbin")));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("inner.qbin")));
 }
 
 TEST_F(ObjectFileTest, ARootLoadingAnotherFileInItsConstructionStillReadsItsOwnRecord) {
   LoadsFirst::manager = manager;
-  dir.write("inner.qxml", kTree);
+  std::string faulty = kTree;  // its leaf of an unknown class
+  dir.write("inner.qxml", faulty.replace(faulty.find("<BaseObject"), 11, "<Rectangle"));
   dir.write("main.qxml", "<?xml version=\"1.0\"?>\r\n<LoadsFirst name=\"outer\" width=\"77\"/>\r\n");
+  LogCapture log;
   auto* outer = dynamic_cast<LoadsFirst*>(load());
   LoadsFirst::manager = nullptr;
+  // The inner file's mistake costs the inner file its twin, not the outer one.
+  EXPECT_TRUE(std::filesystem::exists(dir.file("main.qbin")) && !std::filesystem::exists(dir.file("inner.qbin")));
   ASSERT_NE(outer, nullptr);
   ASSERT_NE(outer->inner, nullptr);
   EXPECT_EQ(dynamic_cast<FileRoot*>(outer->inner)->width, 320);

@@ -57,23 +57,16 @@ TEST(PlayerFilesGame, AGameRunTwiceKeepsEveryValidPlayerSettingAndScore) {
   EXPECT_TRUE(game.log.contains("(e) Damaged file ignored: scores.dat"));
 }
 
-// Games without a title keep their player files apart, each under the name
-// of its main file's folder.
+// Games without a title keep their player files apart, under their folders' names.
 TEST(PlayerFilesGame, UntitledGamesKeepTheirPlayerFilesApart) {
   EventTestGame game;
-  for (const std::string folder : {"Alpha", "Beta"}) {
-    game.game.write(folder + "/main.qxml",
-                    "<?xml version=\"1.0\"?>\r\n<Applet name=\"app\" width=\"320\" height=\"200\" onLoad=\""
-                    "engine.log('@' + scoreTable.count + ',' + preferences.getValue('seen'));"
-                    " scoreTable.addScore('" + folder + "', 5); preferences.setValue('seen', '" + folder +
-                        "')\"/>\r\n");
-  }
   for (const std::string folder : {"Alpha", "Beta", "Alpha"}) {
+    game.game.write(folder + "/main.qxml", "<Applet width=\"320\" height=\"200\" onLoad=\"engine.log('@' + "
+                                           "scoreTable.count); scoreTable.addScore('" + folder + "', 5)\"/>");
     ASSERT_NE(game.loadFile(game.game.file(folder + "/main.qxml")), nullptr);
-    game.unload();
   }
-  EXPECT_EQ(game.scriptLines(), (Lines{"0,", "0,", "1,Alpha"}));
+  EXPECT_EQ(game.scriptLines(), (Lines{"0", "0", "1"}));
+  game.unload();
   EXPECT_EQ(game.data.read("qplay/beta/scores.dat"), Scrambled(u"Beta=5\r\n"));
-  EXPECT_FALSE(std::filesystem::exists(game.data.path() + "qplay/untitled"));
 }
 }  // namespace

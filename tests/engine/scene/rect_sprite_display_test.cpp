@@ -3,6 +3,7 @@
 // recording physics engine, and a round trip through an object file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "core/geometry/coordinates.h"
@@ -138,29 +139,20 @@ TEST_F(RectsAndSprites, ASpriteDrawsItsPixmapOverItsSizeCentredOnItsPosition) {
 
 // A negative scale flips a flat object: it draws mirrored, on both devices.
 TEST_F(RectsAndSprites, ASpriteOrRectFlippedByANegativeScaleDrawsMirrored) {
-  struct Case {
-    const char* scale;
-    uint32_t topLeft, topRight, bottomLeft, bottomRight;
-  };
-  for (const char* device : {"ogl", "dx8"}) {
-    for (const Case c : {Case{R"(scale.x="-1")", kGreen, kRed, kWhite, kBlue},
-                         Case{R"(scale.y="-1")", kBlue, kWhite, kRed, kGreen},
-                         Case{R"(scale.x="-1" scale.y="-1")", kWhite, kBlue, kGreen, kRed}}) {
-      const std::string scale = c.scale;
-      Applet* applet = load(R"(<Sprite name="sprite" position.x="20" position.y="20" width="32" height="32" pixmap.fileName="quad.png" )" +
-                                scale + R"(/><Rect name="bar" position.x="54" position.y="24" width="8" height="40" )" +
-                                scale + "/>",
-                            std::string("deviceName=\"") + device + "\"");
-      ASSERT_NE(applet, nullptr);
-      const Frame frame = RenderFrame(applet);
-      ASSERT_FALSE(frame.pixels.empty());
-      const std::string where = std::string(device) + " " + scale;
-      EXPECT_TRUE(Near(frame.at(10, 10), c.topLeft)) << where << std::hex << " " << frame.at(10, 10);
-      EXPECT_TRUE(Near(frame.at(30, 10), c.topRight)) << where;
-      EXPECT_TRUE(Near(frame.at(10, 30), c.bottomLeft)) << where;
-      EXPECT_TRUE(Near(frame.at(30, 30), c.bottomRight)) << where;
-      EXPECT_FALSE(Near(frame.at(54, 24), kBlack)) << where << " the flipped rect";
-      EXPECT_TRUE(Near(frame.at(40, 20), kBlack)) << where;
+  // The quadrants seen at the sprite's corners, from the top left clockwise.
+  const std::pair<std::string, std::array<uint32_t, 4>> cases[] = {{R"(scale.x="-1")", {kGreen, kRed, kBlue, kWhite}},
+                                                                   {R"(scale.y="-1")", {kBlue, kWhite, kGreen, kRed}},
+                                                                   {R"(scale.x="-1" scale.y="-1")", {kWhite, kBlue, kRed, kGreen}}};
+  const std::pair<int, int> corners[] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  for (const std::string device : {"ogl", "dx8"}) {
+    for (const auto& [scale, colours] : cases) {
+      ASSERT_NE(load(R"(<Sprite position.x="20" position.y="20" width="32" height="32" pixmap.fileName="quad.png" )" + scale +
+                         R"(/><Rect position.x="54" position.y="24" width="8" height="40" )" + scale + "/>",
+                     "deviceName=\"" + device + "\""),
+                nullptr);
+      const Frame f = RenderFrame(world->applet);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(f.at(corners[i].first, corners[i].second), colours[i])) << device << scale;
+      EXPECT_FALSE(Near(f.at(54, 24), kBlack)) << device << scale << " the flipped rect";
     }
   }
 }

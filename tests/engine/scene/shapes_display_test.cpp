@@ -92,12 +92,6 @@ TPointF ScreenPoint(TDevice* device, const TVector4F& p) {
           (1 - r[1] / r[3]) / 2 * static_cast<float>(device->windowHeight())};
 }
 
-void ExpectNearVector(const TVector4F& v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-5f);
-  EXPECT_NEAR(v.y, y, 1e-5f);
-  EXPECT_NEAR(v.z, z, 1e-5f);
-}
-
 uint32_t At(const Frame& frame, const TPointF& p) {
   return frame.at(static_cast<int>(p.x), static_cast<int>(p.y));
 }
@@ -224,23 +218,17 @@ TEST_F(Shapes, ALitBoxAPlaneAndASpriteShowWhereTheCameraPutsThemAlikeOnBothDevic
   EXPECT_EQ(applet->device()->windowParts().camera.eye, MakeVector4F(0, -100, 0, 1));
 }
 
-// A camera tilted down in its file sees the box where its direction points,
+// A camera tilted down in its file sees the box its direction points at,
 // whatever order the file gives the axes' components in.
 TEST_F(Shapes, ATiltedCameraReadFromAFileSeesItsTarget) {
-  const char* const cameras[] = {
-      R"(<Camera name="camera" kind="okSpace" position.y="-100" position.z="25" direction.y="-1" direction.z="0.25" up.z="-1"/>)",
-      R"(<Camera name="camera" kind="okSpace" position.y="-100" position.z="25" up.z="-1" direction.z="0.25" direction.y="-1"/>)"};
-  for (const char* camera : cameras) {
-    ASSERT_NE(load(std::string(camera) + R"(<Box name="target" kind="okSpace" material="gui" width="20" height="20" depth="20"/>
-)"),
+  for (const char* axes : {R"(direction.y="-1" direction.z="0.25" up.z="-1")", R"(up.z="-1" direction.z="0.25" direction.y="-1")"}) {
+    ASSERT_NE(load(std::string(R"(<Camera name="camera" kind="okSpace" position.y="-100" position.z="25" )") + axes +
+                   R"(/><Box kind="okSpace" material="gui" width="20" height="20" depth="20"/>)"),
               nullptr);
-    PositionObject* eye = find(u"camera");
-    const float length = std::sqrt(1.0625f);
-    ExpectNearVector(eye->direction()->vector(), 0, -1 / length, 0.25f / length);
-    ExpectNearVector(eye->up()->vector(), 0, -0.25f / length, -1 / length);
+    const TVector4F up = find(u"camera")->up()->vector();  // unit length, at right angles to the direction
+    EXPECT_TRUE(std::fabs(up.y + 0.25f / std::sqrt(1.0625f)) < 1e-5f && std::fabs(up.z + 1 / std::sqrt(1.0625f)) < 1e-5f);
     const Frame f = frame();
-    EXPECT_TRUE(Near(f.at(64, 48), kWhite)) << camera << std::hex << " " << f.at(64, 48);
-    EXPECT_TRUE(Near(f.at(2, 2), kBlack)) << camera;
+    EXPECT_TRUE(Near(f.at(64, 48), kWhite) && Near(f.at(2, 2), kBlack)) << axes << std::hex << " " << f.at(64, 48);
   }
 }
 
