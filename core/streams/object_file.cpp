@@ -85,26 +85,28 @@ std::vector<uint8_t> ConvertText(TStream& text, const WideString& textName, Sour
 // one is worth a line.
 bool KeepsFiles(TResourceMan* manager) { return ResourceManagerKeepsFiles(manager); }
 
-// Whether a twin's image reads through as an object stream; one cut short or
-// overwritten is not used. The check's own complaints are not logged: the
-// caller says in one line what it does instead.
+// Whether a twin's image holds a whole root record, walked through without
+// building anything; one cut short or overwritten is not used. The walk's
+// own complaints are not logged: the caller says in one line what it does.
 bool TwinImageReadable(const std::vector<uint8_t>& image) {
   if (image.size() < sizeof kObjectStreamSignature ||
       std::memcmp(image.data(), kObjectStreamSignature, sizeof kObjectStreamSignature) != 0) {
     return false;
   }
   TReadOnlyMemoryStream source(image.data(), static_cast<int64_t>(image.size()));
-  TMemoryStream xml;
+  source.SetPosition(sizeof kObjectStreamSignature);
   bool complained = false;
   LogHandlerProc saved = std::exchange(LogHandler(), [&](const WideString&) { complained = true; });
-  bool converted = false;
+  bool walked = false;
   try {
-    converted = binaryToXml(source, xml);
+    TGReader reader(&source, kBufferSize);
+    reader.skipObject();
+    walked = true;
   } catch (const std::exception&) {
-    converted = false;
+    walked = false;
   }
   LogHandler() = std::move(saved);
-  return converted && !complained;
+  return walked && !complained;
 }
 
 // The whole twin, read into memory; nothing when it cannot be opened.
