@@ -19,6 +19,7 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon xkbcommon-x11 xcb)
+pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11)
 
 # SpiderMonkey's pkg-config flags name its headers with -isystem, which
 # pkg_check_modules reads as an include folder on the first configure and as a

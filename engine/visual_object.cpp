@@ -150,6 +150,13 @@ void VisualObject::show() {
       }
     }
     fadeHidePending_ = false;
+    // The fade itself stops too, or it would go on to leave a shown object
+    // at alpha 0; the object comes back as the fade found it, fully opaque.
+    if (Effect* fade = findOwnEffect(u"hide"); fade && fade->running()) {
+      fade->setRunning(false);
+      fade->apply(0, 0);
+      setAlpha(1);
+    }
   }
   setVisible(true);
 }

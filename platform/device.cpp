@@ -91,6 +91,13 @@ void TDevice::SetRenderState(TRenderState state) {
   ApplyRenderState(state);
 }
 
+void TDevice::SetCulledFaces(TRenderState cull) {
+  if (cull != rsCullBack && cull != rsCullFront) return;
+  stateFlags_[rsCullBack] = false;
+  stateFlags_[rsCullFront] = false;
+  SetRenderState(cull);
+}
+
 void TDevice::saveRenderState() {
   saveArea_.flags = stateFlags_;
   saveArea_.worldMatrix = worldMatrix_;

@@ -157,6 +157,11 @@ class TDevice : public TSomePersistent {
   // ---- render states -----------------------------------------------------------
   void SetRenderState(TRenderState state);
   bool RenderStateOn(TRenderState state) const { return stateFlags_[state]; }
+  // Culls the faces of `cull` (rsCullBack or rsCullFront) from now on. The
+  // two cull states exclude nothing as render states, so switching between
+  // them goes through here, which keeps exactly one of them on.
+  void SetCulledFaces(TRenderState cull);
+  bool FrontFacesCulled() const { return stateFlags_[rsCullFront]; }
   void saveRenderState();
   void restoreRenderState();
   void BuildRenderStates();

@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "compat/win32/close_watch.h"
+#include "compat/win32/display_loss.h"
 #include "compat/win32/file_system.h"
 #include "compat/win32/system.h"
 #include "core/objects/engine.h"
 #include "core/objects/script_watch.h"
 #include "core/objects/step_handler.h"
+#include "core/resources/player_data_folder.h"
 #include "core/resources/resource_man.h"
 #include "core/system/log.h"
 #include "core/text/exceptions.h"
@@ -55,20 +57,6 @@ bool MainFileFound(const std::string& mainFile) {
   if (extension != ".qxml" && extension != ".qbin") return false;
   const std::string folder = ExtractFilePath(mainFile);
   return FileExists(folder + "main.qxml") || FileExists(folder + "main.qbin");
-}
-
-WideString GameLogName(const std::string& mainFile) {
-  const std::string extension = LowerCaseAscii(ExtractFileExt(mainFile));
-  if (extension != ".qxml" && extension != ".qbin") {
-    // An archive is the game: its name without the extension.
-    const std::string name = ExtractFileName(mainFile);
-    return Utf8ToWide(name.substr(0, name.size() - extension.size()));
-  }
-  std::string folder = ExtractFilePath(mainFile);
-  char cwd[4096];
-  if (folder.empty() && getcwd(cwd, sizeof(cwd))) folder = cwd;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return Utf8ToWide(ExtractFileName(folder));
 }
 
 void RunMainLoop() {
@@ -143,6 +131,16 @@ bool LoadMainApplet(SomeEngine& engine, TLog& log, const std::vector<std::string
   }
   return true;
 }
+
+// The display is gone: nothing can be drawn or closed any more, but what a
+// normal end saves is still saved. The process ends right after.
+void EndWithoutDisplay(SomeEngine& engine, TLog& log) {
+  LogError(u"display connection lost");
+  for (int i = 0; i < engine.count(); ++i) {
+    if (auto* applet = dynamic_cast<Applet*>(engine.childAt(i))) applet->saveAtEnd();
+  }
+  log.settle();
+}
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -157,6 +155,7 @@ int RunProgram(int argc, char** argv) {
   StepHandler() = [&log](BaseObject* applet) { log->Step(applet); };
 
   SomeEngine* engine = New<SomeEngine>(nullptr);
+  SetDisplayLostHandler([engine, &log] { EndWithoutDisplay(*engine, *log); });
   // A failure is never reported as success: the player's shell, a launcher
   // or a script sees it in the exit status.
   int status = 0;
@@ -169,6 +168,7 @@ int RunProgram(int argc, char** argv) {
   }
   log->settle();
   engine->Free();
+  SetDisplayLostHandler(nullptr);
   DisarmCloseWatch();
   StepHandler() = nullptr;
   LogHandler() = nullptr;

@@ -24,10 +24,6 @@ std::string NotTheMainFile(const std::string& mainFile);
 // game its main.qxml or main.qbin.
 bool MainFileFound(const std::string& mainFile);
 
-// The log folder's name for a game without a title: the name of the folder
-// that holds its main file, or the archive's name without its extension.
-WideString GameLogName(const std::string& mainFile);
-
 // From now on a request to end that the main thread does not honour within a
 // few seconds ends the process, with the log's closing line.
 void ArmProgramCloseWatch();

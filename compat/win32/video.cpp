@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "compat/win32/close_watch.h"
+#include "compat/win32/display_loss.h"
 
 namespace {
 bool started = false;
@@ -56,6 +57,7 @@ bool EnsureVideo() {
   // The display system now turns SIGTERM and SIGINT into its quit request;
   // the program's last way out goes in front of that.
   InstallCloseWatch();
+  InstallDisplayLostHandler();
   return true;
 }
 

@@ -161,6 +161,7 @@ AppletInfo SomeEngine::getAppletInfo(const std::string& path) {
 
 BaseObject* SomeEngine::loadApplet(const std::string& path) {
   BaseObject* applet = nullptr;
+  appletPath_ = path;
   try {
     TResourceMan* manager = createAppletResourceManager(path);
     if (!manager) {

@@ -39,6 +39,8 @@ class SomeEngine : public BaseObject {
   TResourceMan* createAppletResourceManager(const std::string& path);
   AppletInfo getAppletInfo(const std::string& path);
   BaseObject* loadApplet(const std::string& path);
+  // The main file or archive of the applet loaded last.
+  const std::string& appletPath() const { return appletPath_; }
   // Logs the exception being handled (call only from a catch block).
   static void logCurrentException();
 
@@ -50,6 +52,7 @@ class SomeEngine : public BaseObject {
   TPersistent* platform_ = nullptr;
   TResourceMan* embedded_ = nullptr;
   TExtResourceMan* external_ = nullptr;
+  std::string appletPath_;
 };
 
 // The one engine of the run; set by the engine's construction before anything else.

@@ -1,5 +1,7 @@
 #include "core/resources/player_data_folder.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -76,4 +78,18 @@ std::string GameDataFolder(const WideString& title) {
   lastFolder = folder;
   MoveOldFolder(appData, WideToUtf8(safe), folder);  // may log, which asks again
   return folder;
+}
+
+WideString GameLogName(const std::string& mainFile) {
+  const std::string extension = LowerCaseAscii(ExtractFileExt(mainFile));
+  if (extension != ".qxml" && extension != ".qbin") {
+    // An archive is the game: its name without the extension.
+    const std::string name = ExtractFileName(mainFile);
+    return Utf8ToWide(name.substr(0, name.size() - extension.size()));
+  }
+  std::string folder = ExtractFilePath(mainFile);
+  char cwd[4096];
+  if (folder.empty() && getcwd(cwd, sizeof(cwd))) folder = cwd;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return Utf8ToWide(ExtractFileName(folder));
 }

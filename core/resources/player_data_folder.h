@@ -15,3 +15,8 @@ std::string PlayerDataRoot();
 // "<application-data>/qplay/<lower-cased safe title>/", with what the runtime
 // kept for that title at the old place moved in. "_" stands for an empty title.
 std::string GameDataFolder(const WideString& title);
+
+// The name a game without a title goes by, for its log and data folder: the
+// name of the folder that holds its main file, or the archive's name
+// without its extension.
+WideString GameLogName(const std::string& mainFile);

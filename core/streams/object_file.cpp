@@ -1,6 +1,9 @@
 #include "core/streams/object_file.h"
 
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/objects/applet_services.h"
 #include "core/objects/class_registry.h"
@@ -25,6 +28,9 @@ constexpr int kBufferSize = 4096;
 
 // The name being loaded; the root read from a file gets it as its fileName.
 std::string currentFileName;
+// Error lines logged by loads of other files made while a file is read (its
+// onLoad reading a faulty level): they are not that file's mistakes.
+uint64_t errorsOfInnerLoads = 0;
 // Set when the main file's root took over the manager it was read through.
 bool managerAdopted = false;
 
@@ -78,6 +84,39 @@ std::vector<uint8_t> ConvertText(TStream& text, const WideString& textName, Sour
 // Built-in resources and archives never hold a twin; a folder that refuses
 // one is worth a line.
 bool KeepsFiles(TResourceMan* manager) { return ResourceManagerKeepsFiles(manager); }
+
+// Whether a twin's image holds a whole root record, walked through without
+// building anything; one cut short or overwritten is not used. The walk's
+// own complaints are not logged: the caller says in one line what it does.
+bool TwinImageReadable(const std::vector<uint8_t>& image) {
+  if (image.size() < sizeof kObjectStreamSignature ||
+      std::memcmp(image.data(), kObjectStreamSignature, sizeof kObjectStreamSignature) != 0) {
+    return false;
+  }
+  TReadOnlyMemoryStream source(image.data(), static_cast<int64_t>(image.size()));
+  source.SetPosition(sizeof kObjectStreamSignature);
+  bool complained = false;
+  LogHandlerProc saved = std::exchange(LogHandler(), [&](const WideString&) { complained = true; });
+  bool walked = false;
+  try {
+    TGReader reader(&source, kBufferSize);
+    reader.skipObject();
+    walked = true;
+  } catch (const std::exception&) {
+    walked = false;
+  }
+  LogHandler() = std::move(saved);
+  return walked && !complained;
+}
+
+// The whole twin, read into memory; nothing when it cannot be opened.
+std::optional<std::vector<uint8_t>> ReadTwin(TResourceMan* manager, const WideString& twin) {
+  StreamPtr source = Open(manager, twin, fmOpenRead);
+  if (!source) return std::nullopt;
+  TMemoryStream copy;
+  copy.CopyFrom(*source);
+  return copy.Bytes();
+}
 
 bool TwinIsOutdated(TResourceMan* manager, const WideString& text, const WideString& twin) {
   std::optional<double> twinTime = manager->FileTime(twin);
@@ -218,6 +257,7 @@ BaseObject* LoadFromText(TResourceMan* manager, const WideString& text, const Wi
   if (!source) return nullptr;
   // Converted in memory first, so a failed conversion never leaves a broken twin.
   const uint64_t errorsBefore = LogErrorCount();
+  const uint64_t innerBefore = errorsOfInnerLoads;
   const bool sourceEmpty = source->Size() == 0;
   SourceLines lines;
   std::vector<uint8_t> image = ConvertText(*source, text, &lines);
@@ -226,15 +266,27 @@ BaseObject* LoadFromText(TResourceMan* manager, const WideString& text, const Wi
   BaseObject* result = ReadImage(manager, image, lines, parent, target, handOverManager, text, sourceEmpty);
   // A file whose conversion or reading logged errors keeps no twin: the next
   // run converts it again and reports the same lines, until it is mended.
-  const bool faulty = LogErrorCount() != errorsBefore;
+  // Other files it loaded meanwhile answer for their own lines.
+  const bool faulty = LogErrorCount() - errorsBefore != errorsOfInnerLoads - innerBefore;
   if (!image.empty() && !faulty && !NoBinaryCache && !WriteWhole(manager, twin, image) && KeepsFiles(manager)) {
     LogInfo(u"Binary cache " + twin + u" not written");
   }
   return result;
 }
 
-BaseObject* LoadFromBinary(TResourceMan* manager, const WideString& text, const WideString& twin, BaseObject* parent,
-                           bool useCache, BaseObject* target, bool handOverManager) {
+BaseObject* LoadFromBinary(TResourceMan* manager, const WideString& text, const std::vector<uint8_t>& image,
+                           BaseObject* parent, bool useCache, BaseObject* target, bool handOverManager) {
+  AppletServices* services = GetAppletServices();
+  BaseObject* applet = AppletOfParent(parent);
+  if (useCache && services && applet) services->cacheObjectImage(applet, manager, text, image);
+  TReadOnlyMemoryStream source(image.data(), static_cast<int64_t>(image.size()));
+  return ReadBinary(manager, source, parent, target, handOverManager);
+}
+
+// The twin, unless it is cut short or overwritten while its text is there
+// to read instead (the text's load then writes the twin again).
+BaseObject* LoadFromTwin(TResourceMan* manager, const WideString& text, const WideString& twin, bool textExists,
+                         BaseObject* parent, bool useCache, BaseObject* target, bool handOverManager) {
   AppletServices* services = GetAppletServices();
   BaseObject* applet = AppletOfParent(parent);
   if (useCache && services && applet) {
@@ -242,16 +294,13 @@ BaseObject* LoadFromBinary(TResourceMan* manager, const WideString& text, const 
       return ReadBinary(manager, *cached, parent, target, handOverManager);
     }
   }
-  StreamPtr source = Open(manager, twin, fmOpenRead);
-  if (!source) return nullptr;
-  if (useCache && services && applet) {
-    TMemoryStream copy;
-    copy.CopyFrom(*source);
-    services->cacheObjectImage(applet, manager, text, copy.Bytes());
-    copy.SetPosition(0);
-    return ReadBinary(manager, copy, parent, target, handOverManager);
+  const std::optional<std::vector<uint8_t>> image = ReadTwin(manager, twin);
+  if (textExists && (!image || !TwinImageReadable(*image))) {
+    LogInfo(u"Binary cache " + twin + u" is damaged; " + text + u" is read instead");
+    return LoadFromText(manager, text, twin, parent, useCache, target, handOverManager);
   }
-  return ReadBinary(manager, *source, parent, target, handOverManager);
+  if (!image) return nullptr;
+  return LoadFromBinary(manager, text, *image, parent, useCache, target, handOverManager);
 }
 
 BaseObject* LoadObjectFileImpl(TResourceMan* manager, const WideString& name, BaseObject* parent, bool useCache,
@@ -261,18 +310,22 @@ BaseObject* LoadObjectFileImpl(TResourceMan* manager, const WideString& name, Ba
   const WideString text = StripExtensionW(name) + u".qxml";
   const WideString twin = StripExtensionW(name) + u".qbin";
   BaseObject* result = nullptr;
+  const uint64_t errorsBefore = LogErrorCount();
+  const uint64_t innerBefore = errorsOfInnerLoads;
   try {
     const bool textExists = manager->streamExists(text);
     const bool twinExists = manager->streamExists(twin);
     const bool useText = (textExists && !twinExists) || (twinExists && TwinIsOutdated(manager, text, twin));
     result = useText ? LoadFromText(manager, text, twin, parent, useCache, target, handOverManager)
-                     : LoadFromBinary(manager, text, twin, parent, useCache, target, handOverManager);
+                     : LoadFromTwin(manager, text, twin, textExists, parent, useCache, target, handOverManager);
   } catch (const std::exception& e) {
     // A load that fails gives what was built so far; the reader has logged why.
     LogError(Utf8ToWide(e.what()) + u" in file " + name);
   }
   // Nested loads overwrite the name; the outermost load clears it at its end.
   currentFileName.clear();
+  // To a load around this one, everything this load logged is another file's.
+  errorsOfInnerLoads = innerBefore + (LogErrorCount() - errorsBefore);
   return result;
 }
 

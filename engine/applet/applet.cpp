@@ -247,7 +247,7 @@ void Applet::afterLoad() {
   registerScriptNames();
   LogInfo(u"Set extResMan folder");
   if (SomeEngine* engine = Engine(); engine && engine->externalResourceManager()) {
-    const std::string dataFolder = GameDataFolder(appname_.empty() ? title_ : appname_);
+    const std::string dataFolder = GameDataFolder(dataFolderName());
     engine->externalResourceManager()->setRoot(dataFolder);
     AddWritePlace(dataFolder);
   }
@@ -384,9 +384,8 @@ void Applet::Destroy() {
   terminated_ = true;
   if (servicesMade_) {
     runFarewellHandler(WideString(onFree_));
-    if (storePreferenses_) storeSettings();
+    saveAtEnd();
     if (device_) device_->LogStatistics();
-    saveLanguageTable();
   }
   deleteChildren();
   topLayer_ = nullptr;
@@ -399,6 +398,12 @@ void Applet::Destroy() {
   parts_.reset();
   inherited::Destroy();
   LogInfo(u"===== Applet was destroyed ======");
+}
+
+void Applet::saveAtEnd() {
+  if (!servicesMade_) return;
+  if (storePreferenses_) storeSettings();
+  saveLanguageTable();
 }
 
 void Applet::storeSettings() {
@@ -457,7 +462,13 @@ void Applet::setResourceManager(TResourceMan* manager) {
 TPlatform* Applet::platform() const { return Platform(); }
 
 WideString Applet::dataFolderName() const {
-  WideString name = SafeFolderName(appname_.empty() ? title_ : appname_);
+  // Untitled games would share one folder, preferences and scores: each goes
+  // by its main file's folder or archive instead, as its log does.
+  WideString given = appname_.empty() ? title_ : appname_;
+  if (appname_.empty() && !titleGiven_ && Engine() && !Engine()->appletPath().empty()) {
+    given = GameLogName(Engine()->appletPath());
+  }
+  WideString name = SafeFolderName(given);
   // An empty title must not make the whole application-data folder the game's.
   return name.empty() ? WideString(u"_") : name;
 }

@@ -85,6 +85,9 @@ class Applet : public Container, public TWindowOwner, public TInputOwner, public
 
   // ---- published methods -----------------------------------------------------------
   void terminate() { terminated_ = true; }
+  // Saves what the end of a run saves (settings, scores, the language
+  // table); also for an end that cannot free the applet (the display went away).
+  void saveAtEnd();
   BaseObject* newFromFile(const WideString& fileName, BaseObject* parent);
   BaseObject* newFromCache(const WideString& fileName, BaseObject* parent);
   BaseObject* newFromExtFile(const WideString& fileName, BaseObject* parent);
@@ -326,6 +329,7 @@ class Applet : public Container, public TWindowOwner, public TInputOwner, public
   int32_t width_ = 801;
   int32_t height_ = 601;
   WideString title_ = u"untitled";
+  bool titleGiven_ = false;
   WideString appname_;
   float scale_ = 1.0f;
   TWindowPlace place_ = normalPlace;

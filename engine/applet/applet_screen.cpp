@@ -233,6 +233,7 @@ void Applet::setPlace(TWindowPlace value) {
 }
 
 void Applet::setTitle(const WideString& value) {
+  titleGiven_ = true;
   if (value == title_) return;
   title_ = value;
   updateWindow();

@@ -10,6 +10,7 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/GCAPI.h>
 #include <js/PropertyAndElement.h>
+#include <js/PropertyDescriptor.h>
 #include <js/SourceText.h>
 #include <jsfriendapi.h>
 
@@ -362,6 +363,14 @@ void TJavaScriptEngine::deleteGlobalsOf(WrapperEntry& entry) {
       continue;
     }
     if (!current.isObject() || &current.toObject() != entry.object.get()) continue;
+    // A global the script declared itself (`var level`, which cannot be
+    // deleted) is the script's: it keeps what it holds, with no line.
+    JS::Rooted<mozilla::Maybe<JS::PropertyDescriptor>> own(cx);
+    if (!JS_GetOwnUCPropertyDescriptor(cx, global, name.data(), name.size(), &own)) {
+      JS_ClearPendingException(cx);
+    } else if (own.isSome() && !own->configurable()) {
+      continue;
+    }
     JS::ObjectOpResult result;
     if (!JS_DeleteUCProperty(cx, global, name.data(), name.size(), result) || !result.ok()) {
       JS_ClearPendingException(cx);

@@ -299,8 +299,13 @@ bool ConstructProgramObject(JSContext* cx, unsigned argc, JS::Value* vp) {
     }
     TJavaScriptEngine& engine = realm->engine();
     BaseObject* created = engine.createScriptObject(*cls, parent, fromFile ? &fileName : nullptr);
-    // Nothing made (the reason is logged): the script stops here.
-    if (!created) return false;
+    // Nothing made (the reason is logged): a script error, which the script
+    // may catch and which is reported with its line when it does not.
+    if (!created) {
+      const std::string from = fromFile ? " from " + WideToUtf8(fileName) : std::string();
+      JS_ReportErrorUTF8(cx, "Can't create %s%s", cls->name().c_str(), from.c_str());
+      return false;
+    }
     engine.exportObject(created->name(), AnsiToWide(created->className()), created);
     WrapperEntry* entry = realm->entryOf(created);
     // Not exported (the export said why): the script stops, and the object

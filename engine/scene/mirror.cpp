@@ -39,12 +39,12 @@ void Mirror::drawSelf() {
   view = MatMultiply(MatReflection(getWorldPosition(), getWorldUp()), saved);
   device->SetRenderState(rs2D);
   device->SetRenderState(rs3D);
-  device->SetRenderState(rsCullFront);
+  device->SetCulledFaces(rsCullFront);
   drawReflection(*mirrorObject_);
   view = saved;
   device->SetRenderState(rs2D);
   device->SetRenderState(rs3D);
-  device->SetRenderState(rsCullBack);
+  device->SetCulledFaces(rsCullBack);
 }
 
 // The object draws in its own frame and material; its children only when it

@@ -62,6 +62,9 @@ void Mission::Destroy() {
 void Mission::start() {
   BusyScope guard(this);
   runHandler(WideString(onStart_));
+  // A level ended by its own onStart stops there: no bodies for a freed
+  // level, no mouse held after it.
+  if (isDisposed()) return;
   spawn();
   if (mouseAcquire_ && event()) event()->acquireMouse();
   LogInfo(u"Mission was start successful " + fileName());
@@ -115,6 +118,7 @@ void Mission::reload() {
     loadObjectFile(applet->resourceManager(), fileName(), parent(), this);
   }
   runHandler(WideString(onStart_));
+  if (isDisposed()) return;
   spawn();
   pause_ = false;
 }

@@ -6,6 +6,7 @@
 // in the applet's physics engine, and collision handlers for scripts. Every
 // shape, sprite, camera, light, trigger, mission and dummy is one.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/physics/dynamic_engine.h"
@@ -181,6 +182,9 @@ class PositionObject : public VisualObject {
   void checkCollisions();
   // The object's angle record: xAngle, yAngle and zAngle in degrees.
   TSpaceCoord* angles() const { return angles_; }
+  // Draws a flat object's faces: a negative scale mirrors the frame and turns
+  // the faces' winding, so the other side is culled meanwhile.
+  void drawFlippable(const std::function<void()>& draw);
 
   WideString onCollise_;
   WideString onTrigger_;
@@ -194,6 +198,7 @@ class PositionObject : public VisualObject {
  private:
   TSpaceCoord* makeCoord(const TVector4F& start, void (PositionObject::*changed)());
   void rotateFrame(const TVector4F& axis, float degrees);
+  void fitUpToDirection();
   void setAngle(float TVector4F::*component, const TVector4F& axis, float value);
   void moveBy(float factor);
   void drawMotionDebug(TDevice* device);

@@ -54,6 +54,19 @@ bool PositionObject::prepareDraw(TDevice* device) {
   return true;
 }
 
+void PositionObject::drawFlippable(const std::function<void()>& draw) {
+  Applet* applet = ownerApplet();
+  TDevice* device = applet ? applet->device() : nullptr;
+  if (!device || MatDeterminant(getWorldMatrix()) >= 0) {
+    draw();
+    return;
+  }
+  const bool frontCulled = device->FrontFacesCulled();  // within a mirror's pass
+  device->SetCulledFaces(frontCulled ? rsCullBack : rsCullFront);
+  draw();
+  device->SetCulledFaces(frontCulled ? rsCullFront : rsCullBack);
+}
+
 void PositionObject::applyDepthStates(TDevice* device) {
   device->SetRenderState(zTest_ ? rsDepthTestOn : rsDepthTestOff);
   device->SetRenderState(zTest_ ? rsDepthWriteOn : rsDepthWriteOff);

@@ -75,29 +75,39 @@ void PositionObject::scaleChanged() { rebuildMatrix(); }
 
 void PositionObject::velocityChanged() { moving_ = VecLength(velocity_->vector()) > 0; }
 
-// While the object is read its axes are taken as stored; otherwise a zero
-// axis becomes the default one and every axis is made unit length.
+// While the object is read the axes are kept as written, component by
+// component, so that the order of a file's attributes cannot decide the
+// frame; `Loaded` settles them once. Otherwise a zero axis becomes the
+// default one and every axis is made unit length.
 void PositionObject::directionChanged() {
-  if (hasState(csReading)) axesRead_ = true;
+  if (hasState(csReading)) {
+    axesRead_ = true;
+    return;
+  }
   if (inChange_) return;
   FlagScope guard(inChange_);
-  if (!hasState(csReading)) {
-    if (VecLength(direction_->vector()) == 0) direction_->setXYZQuiet(MakeVector4F(0, 1, 0, 1));
-    direction_->setXYZQuiet(VecNormalized(direction_->vector()));
-  }
+  if (VecLength(direction_->vector()) == 0) direction_->setXYZQuiet(MakeVector4F(0, 1, 0, 1));
+  direction_->setXYZQuiet(VecNormalized(direction_->vector()));
+  fitUpToDirection();
+}
+
+// The direction stays; up becomes the unit vector perpendicular to it in the
+// plane of the two.
+void PositionObject::fitUpToDirection() {
   const TVector4F side = SideOf(up_->vector(), direction_->vector(), up_->vector());
   up_->setXYZQuiet(VecNormalized(VecCross(direction_->vector(), side)));
   rebuildMatrix();
 }
 
 void PositionObject::upChanged() {
-  if (hasState(csReading)) axesRead_ = true;
+  if (hasState(csReading)) {
+    axesRead_ = true;
+    return;
+  }
   if (inChange_) return;
   FlagScope guard(inChange_);
-  if (!hasState(csReading)) {
-    if (VecLength(up_->vector()) == 0) up_->setXYZQuiet(MakeVector4F(0, 0, 1, 1));
-    up_->setXYZQuiet(VecNormalized(up_->vector()));
-  }
+  if (VecLength(up_->vector()) == 0) up_->setXYZQuiet(MakeVector4F(0, 0, 1, 1));
+  up_->setXYZQuiet(VecNormalized(up_->vector()));
   const TVector4F side = SideOf(up_->vector(), direction_->vector(), direction_->vector());
   direction_->setXYZQuiet(VecNormalized(VecCross(side, up_->vector())));
   rebuildMatrix();
@@ -136,7 +146,14 @@ void PositionObject::setAngle(float TVector4F::*component, const TVector4F& axis
 // holds its axes already turned, and they stand as read.
 void PositionObject::Loaded() {
   inherited::Loaded();
-  if (anglesRead_ && !axesRead_) {
+  if (axesRead_) {
+    // The written axes, made orthonormal once: the direction as written.
+    FlagScope guard(inChange_);
+    if (VecLength(up_->vector()) == 0) up_->setXYZQuiet(MakeVector4F(0, 0, 1, 1));
+    if (VecLength(direction_->vector()) == 0) direction_->setXYZQuiet(MakeVector4F(0, 1, 0, 1));
+    direction_->setXYZQuiet(VecNormalized(direction_->vector()));
+    fitUpToDirection();
+  } else if (anglesRead_) {
     const TVector4F angles = angles_->vector();
     rotateFrame(up_->vector(), -angles.z);
     rotateFrame(getSide(), -angles.x);

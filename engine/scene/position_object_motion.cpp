@@ -206,8 +206,6 @@ int32_t PositionObject::getNearObjects() {
 // Squared, as callers compare it with squared reaches.
 float PositionObject::distanceTo(PositionObject* other) {
   if (!other) return 0;
-  const float distance = VecDistanceSq(getWorldPosition(), other->getWorldPosition());
-  // Authors follow distances in the log while they tune their games.
-  LogInfo(FloatToWideStr(distance));
-  return distance;
+  // No log line: games ask this many times a frame.
+  return VecDistanceSq(getWorldPosition(), other->getWorldPosition());
 }

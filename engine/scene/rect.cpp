@@ -25,7 +25,8 @@ void Rect::Create(TObject* owner) {
 
 void Rect::drawSelf() {
   Applet* applet = ownerApplet();
-  if (TDevice* device = applet ? applet->device() : nullptr) device->FillRectF(CentredArea(width_, height_), 0);
+  TDevice* device = applet ? applet->device() : nullptr;
+  if (device) drawFlippable([&] { device->FillRectF(CentredArea(width_, height_), 0); });
 }
 
 bool Rect::pointInObject(float x, float y) {

@@ -37,7 +37,9 @@ void Sprite::setPixmap(TSkinPixmapPersistent* value) {
   if (value && value != pixmap_) pixmap_->Assign(*value);
 }
 
-void Sprite::drawSelf() { pixmap_->draw(CentredArea(width_, height_)); }
+void Sprite::drawSelf() {
+  drawFlippable([this] { pixmap_->draw(CentredArea(width_, height_)); });
+}
 
 float Sprite::getBoundingRadius() { return std::max(width_, height_) / 2; }
 

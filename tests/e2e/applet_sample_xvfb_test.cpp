@@ -104,4 +104,25 @@ TEST(SampleGame, ItsWindowShowsTheColourItsScriptAnimatesItsPngLogoAndTheTextIts
     EXPECT_NE(texts.find(greeting), std::string::npos) << greeting;
   }
 }
+
+// The X server goes away under a running game: one line says so, scores and
+// settings are saved as at a normal end, and the program fails, not crashes.
+TEST(SampleGame, ALostDisplayEndsTheGameWithItsScoresAndSettingsSaved) {
+  pid_t server = 0;
+  ASSERT_TRUE(StartPrivateXServer(&server));
+  TempDir data, work;
+  work.write("lost/main.qxml", R"x(<Applet title="Lost" width="160" height="120" onLoad="scoreTable.addScore('a', 5)"/>)x");
+  Player player(data, work.path(), "lost/main.qxml", "x11");
+  const std::string log = "qplay/lost/log.txt";
+  const auto deadline = PlayerClock::now() + std::chrono::seconds(60);
+  while (!LogHas(data, log, "End of the root object creation") && PlayerClock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(LogHas(data, log, "End of the root object creation") && data.read("qplay/lost/scores.dat").empty());
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+  EXPECT_EQ(player.wait(std::chrono::seconds(30)), 1);
+  EXPECT_TRUE(LogHas(data, log, " (e) display connection lost\r\n") && !LogHas(data, log, "Unhandled")) << data.read(log);
+  EXPECT_FALSE(data.read("qplay/lost/scores.dat").empty() || data.read("qplay/lost/prefs.dat").empty());
+}
 }  // namespace

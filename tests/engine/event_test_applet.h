@@ -107,9 +107,14 @@ class EventTestGame {
     game.write("main.qxml", "<?xml version=\"1.0\"?>\r\n<Applet name=\"app\" title=\"Event Test\" width=\"320\" "
                             "height=\"200\" " +
                                 appletAttributes + ">\r\n" + children + "</Applet>\r\n");
+    return loadFile(game.file("main.qxml"));
+  }
+  // Loads a main file the test wrote itself.
+  Applet* loadFile(const std::string& mainFile) {
+    unload();
     engine_ = New<SomeEngine>(nullptr);
     deadline_ = GetTickCount() + 20000;
-    applet = dynamic_cast<Applet*>(engine_->loadApplet(game.file("main.qxml")));
+    applet = dynamic_cast<Applet*>(engine_->loadApplet(mainFile));
     return applet;
   }
   void unload() {

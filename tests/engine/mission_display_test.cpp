@@ -95,6 +95,19 @@ TEST_F(MissionGame, ARestartOfAnEndedMissionDoesNothing) {
   EXPECT_EQ(game.log.count("(i) Mission has ended, no reload of retry.qxml"), 1);
 }
 
+// A level ended in its own onStart stops there: no bodies, no mouse held.
+TEST_F(MissionGame, AMissionEndedInItsOwnStartStopsThere) {
+  ASSERT_NE(game.load("frameRate=\"60\"", ""), nullptr);
+  for (const std::string end : {"fail", "success"}) {
+    game.game.write("short.qxml", "<Mission name=\"short\" onStart=\"short." + end + "()\"><Dummy collisable=\"1\"" +
+                                      Handler("onSpawn") + "/></Mission>");
+    ASSERT_TRUE(run(u"applet.startMission('short.qxml', applet)"));
+    EXPECT_TRUE(game.stepUntil([&] { return game.log.count("(i) Mission was destroyed") == (end == "fail" ? 1 : 2); }));
+    EXPECT_TRUE(game.scriptLines().empty() && !game.applet->event()->mouseAsquired()) << end;
+    EXPECT_FALSE(logged("(i) Mission was start successful short.qxml"));
+  }
+}
+
 TEST_F(MissionGame, AnObjectEnteringATriggerRunsItsOwnOnTrigger) {
   ASSERT_NE(game.load("frameRate=\"-1\"",
                       "<Trigger name=\"gate\" width=\"2\" height=\"4\" depth=\"1\"/>\r\n"

@@ -67,7 +67,11 @@ TEST(ScriptApi, EveryRegisteredTreeClassGetsItsConstructor) {
   // The engine root is the program's own: a script cannot make a second one.
   LogCapture log;
   EXPECT_EQ(world.run("result = 'made'; var second = new SomeEngine(); result = 'reached'"), "made");
-  EXPECT_EQ(log.messages(), std::vector<std::string>{"(e) Create invalide object SomeEngine"});
+  EXPECT_EQ(log.messages().size(), 2u);  // why, then the uncaught error with its line
+  EXPECT_EQ(world.run("try { new SomeEngine(); } catch (e) { result = e.message; } result += ', went on'"),
+            "Can't create SomeEngine, went on");
+  EXPECT_EQ(world.run("try { new ScriptProbe('missing.qxml'); } catch (e) { result = e.message; }"),
+            "Can't create ScriptProbe from missing.qxml");
   EXPECT_EQ(world.root->count(), 1);
 }
 

@@ -130,6 +130,12 @@ TEST(ScriptEngineGlobals, ExportedProgramObjectsComeBackAsThemselves) {
   EXPECT_TRUE(world.engine->evaluate(u"probe = 12"));
   world.engine->removeObject(probe);
   EXPECT_EQ(world.engine->getGlobal(u"probe"), Variant(int32_t{12}));
+  // A global the script declared itself is left to it, with no error line.
+  LogCapture log;
+  EXPECT_TRUE(world.engine->evaluate(u"var level = 1"));
+  world.engine->exportObject(u"level", u"ScriptProbe", probe);
+  world.engine->removeObject(probe);
+  EXPECT_TRUE(log.lines().empty() && world.engine->exportedCount() == 0);
 }
 
 // The count is of names standing for program objects: exporting again, or

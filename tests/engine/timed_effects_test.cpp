@@ -278,15 +278,17 @@ TEST_F(TimedEffects, FadeHideHidesWhenTheFadeEndsAndShowDisarmsIt) {
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->tagInt(), kFadeHideTimerTag);
     if (c.showMeanwhile) {
+      tick(0.1);
+      tick(0.1);  // the fade is under way
+      EXPECT_LT(panel->alpha(), 1.0f);
       panel->show();
       EXPECT_FALSE(timer->enabled());
     }
     int ticks = 0;
     for (; ticks < 100 && panel->visible(); ++ticks) tick(0.1);
     EXPECT_NEAR(ticks - 1, c.visibleTicks, 1) << c.lastKey;  // 0.1 s steps add up in float
-    if (!c.showMeanwhile) {
-      EXPECT_EQ(panel->alpha(), 0.0f) << c.lastKey;
-    }
+    EXPECT_EQ(panel->alpha(), c.showMeanwhile ? 1.0f : 0.0f) << c.lastKey;
+    EXPECT_FALSE(fade->running());
     panel->Free();
   }
 }

@@ -15,6 +15,7 @@
 #include "core/text/text_helpers.h"
 
 #include "engine/applet/log_writer.h"
+#include "core/resources/player_data_folder.h"
 #include "program/program.h"
 #include "support/temp_dir.h"
 

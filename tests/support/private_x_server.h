@@ -13,8 +13,9 @@
 
 // Starts Xvfb on a free display and points DISPLAY at it; false when it could
 // not start. The server ends when its last client (this program) goes, or
-// when this program ends before connecting.
-inline bool StartPrivateXServer() {
+// when this program ends before connecting. `serverPid`, when given, gets
+// the server's process.
+inline bool StartPrivateXServer(pid_t* serverPid = nullptr) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   pid_t server = fork();
@@ -49,5 +50,6 @@ inline bool StartPrivateXServer() {
     return false;
   }
   setenv("DISPLAY", (":" + number).c_str(), 1);
+  if (serverPid) *serverPid = server;
   return true;
 }

@@ -182,12 +182,31 @@ TEST_F(ObjectFileTest, OnlyTwinIsRead) {
   EXPECT_EQ(root->width, 320);
 }
 
+// A damaged twin newer than its text is replaced from the text, with one line.
+TEST_F(ObjectFileTest, ADamagedTwinIsReplacedFromItsText) {
+  dir.write("main.qxml", kTree);
+  ASSERT_NE(load(), nullptr);
+  const std::string good = dir.read("main.qbin");
+  for (const std::string& damaged : {good.substr(0, good.size() / 2), "GFE0" + std::string(good.size(), '\xFF')}) {
+    dir.write("main.qbin", damaged);
+    setTime(dir.file("main.qxml"), -10);
+    LogCapture log;
+    auto* root = dynamic_cast<FileRoot*>(load());
+    EXPECT_TRUE(root && root->width == 320 && dir.read("main.qbin") == good);
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"(i) Binary cache main.qbin is damaged; main.qxml is read instead"});
+  }
+}
+
 TEST_F(ObjectFileTest, ARootLoadingAnotherFileInItsConstructionStillReadsItsOwnRecord) {
   LoadsFirst::manager = manager;
-  dir.write("inner.qxml", kTree);
+  std::string faulty = kTree;  // its leaf of an unknown class
+  dir.write("inner.qxml", faulty.replace(faulty.find("<BaseObject"), 11, "<Rectangle"));
   dir.write("main.qxml", "<?xml version=\"1.0\"?>\r\n<LoadsFirst name=\"outer\" width=\"77\"/>\r\n");
+  LogCapture log;
   auto* outer = dynamic_cast<LoadsFirst*>(load());
   LoadsFirst::manager = nullptr;
+  // The inner file's mistake costs the inner file its twin, not the outer one.
+  EXPECT_TRUE(std::filesystem::exists(dir.file("main.qbin")) && !std::filesystem::exists(dir.file("inner.qbin")));
   ASSERT_NE(outer, nullptr);
   ASSERT_NE(outer->inner, nullptr);
   EXPECT_EQ(dynamic_cast<FileRoot*>(outer->inner)->width, 320);

@@ -56,4 +56,17 @@ TEST(PlayerFilesGame, AGameRunTwiceKeepsEveryValidPlayerSettingAndScore) {
   EXPECT_EQ(game.data.read(scores), Scrambled(u"fay=7\r\n"));
   EXPECT_TRUE(game.log.contains("(e) Damaged file ignored: scores.dat"));
 }
+
+// Games without a title keep their player files apart, under their folders' names.
+TEST(PlayerFilesGame, UntitledGamesKeepTheirPlayerFilesApart) {
+  EventTestGame game;
+  for (const std::string folder : {"Alpha", "Beta", "Alpha"}) {
+    game.game.write(folder + "/main.qxml", "<Applet width=\"320\" height=\"200\" onLoad=\"engine.log('@' + "
+                                           "scoreTable.count); scoreTable.addScore('" + folder + "', 5)\"/>");
+    ASSERT_NE(game.loadFile(game.game.file(folder + "/main.qxml")), nullptr);
+  }
+  EXPECT_EQ(game.scriptLines(), (Lines{"0", "0", "1"}));
+  game.unload();
+  EXPECT_EQ(game.data.read("qplay/beta/scores.dat"), Scrambled(u"Beta=5\r\n"));
+}
 }  // namespace

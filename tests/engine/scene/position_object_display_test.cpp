@@ -499,7 +499,7 @@ TEST_F(PositionObjectWorld, ScriptsSetFramesAnglesAndCoordinatesThroughThePublis
   EXPECT_EQ(run("a.gravity.z = -10, a.velocity.x = 1, a.forward(1), [a.x, a.z].join()"), "4,-10");
   EXPECT_EQ(run("a.back(), [a.x, a.z].join()"), "3,0");  // by the velocity the step ended with
   EXPECT_EQ(run("a.distanceTo(b)"), "4");  // (3,0,0) to (3,2,0)
-  EXPECT_TRUE(world->log.contains("(i) 4.000000000000000")) << "the distance is logged in fixed notation";
+  EXPECT_FALSE(world->log.contains("(i) 4.000000000000000")) << "asked many times a frame, it logs nothing";
   EXPECT_EQ(run("typeof a.body"), "number");
 }
 

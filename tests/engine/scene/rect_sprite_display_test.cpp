@@ -3,6 +3,7 @@
 // recording physics engine, and a round trip through an object file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "core/geometry/coordinates.h"
@@ -29,9 +30,9 @@ class RectsAndSprites : public ::testing::Test {
     world.reset();
     SetDynamicEngineClass(nullptr);
   }
-  Applet* load(const std::string& children) {
+  Applet* load(const std::string& children, const std::string& attributes = "") {
     world.reset();  // one log capture at a time
-    world = std::make_unique<AppletWorld>(AppletText(R"(width="64" height="48" title="Shapes")", children));
+    world = std::make_unique<AppletWorld>(AppletText(R"(width="64" height="48" title="Shapes" )" + attributes, children));
     return world->applet;
   }
   template <typename T>
@@ -134,6 +135,26 @@ TEST_F(RectsAndSprites, ASpriteDrawsItsPixmapOverItsSizeCentredOnItsPosition) {
   frame = RenderFrame(applet);
   EXPECT_TRUE(Near(frame.at(10, 10), kWhite)) << std::hex << frame.at(10, 10);
   EXPECT_TRUE(Near(frame.at(30, 30), kWhite)) << std::hex << frame.at(30, 30);
+}
+
+// A negative scale flips a flat object: it draws mirrored, on both devices.
+TEST_F(RectsAndSprites, ASpriteOrRectFlippedByANegativeScaleDrawsMirrored) {
+  // The quadrants seen at the sprite's corners, from the top left clockwise.
+  const std::pair<std::string, std::array<uint32_t, 4>> cases[] = {{R"(scale.x="-1")", {kGreen, kRed, kBlue, kWhite}},
+                                                                   {R"(scale.y="-1")", {kBlue, kWhite, kGreen, kRed}},
+                                                                   {R"(scale.x="-1" scale.y="-1")", {kWhite, kBlue, kRed, kGreen}}};
+  const std::pair<int, int> corners[] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  for (const std::string device : {"ogl", "dx8"}) {
+    for (const auto& [scale, colours] : cases) {
+      ASSERT_NE(load(R"(<Sprite position.x="20" position.y="20" width="32" height="32" pixmap.fileName="quad.png" )" + scale +
+                         R"(/><Rect position.x="54" position.y="24" width="8" height="40" )" + scale + "/>",
+                     "deviceName=\"" + device + "\""),
+                nullptr);
+      const Frame f = RenderFrame(world->applet);
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(f.at(corners[i].first, corners[i].second), colours[i])) << device << scale;
+      EXPECT_FALSE(Near(f.at(54, 24), kBlack)) << device << scale << " the flipped rect";
+    }
+  }
 }
 
 TEST_F(RectsAndSprites, BodiesAreFlatBoxesOfTheirSizeRectsShallowSpritesDeep) {

@@ -5,6 +5,7 @@
 // default cursor in the top layer, and the shapes' stored form.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -215,6 +216,20 @@ TEST_F(Shapes, ALitBoxAPlaneAndASpriteShowWhereTheCameraPutsThemAlikeOnBothDevic
   EXPECT_EQ(applet->device()->windowParts().camera.eye, MakeVector4F(0, 50, 0, 1));
   find(u"camera")->setX(0);
   EXPECT_EQ(applet->device()->windowParts().camera.eye, MakeVector4F(0, -100, 0, 1));
+}
+
+// A camera tilted down in its file sees the box its direction points at,
+// whatever order the file gives the axes' components in.
+TEST_F(Shapes, ATiltedCameraReadFromAFileSeesItsTarget) {
+  for (const char* axes : {R"(direction.y="-1" direction.z="0.25" up.z="-1")", R"(up.z="-1" direction.z="0.25" direction.y="-1")"}) {
+    ASSERT_NE(load(std::string(R"(<Camera name="camera" kind="okSpace" position.y="-100" position.z="25" )") + axes +
+                   R"(/><Box kind="okSpace" material="gui" width="20" height="20" depth="20"/>)"),
+              nullptr);
+    const TVector4F up = find(u"camera")->up()->vector();  // unit length, at right angles to the direction
+    EXPECT_TRUE(std::fabs(up.y + 0.25f / std::sqrt(1.0625f)) < 1e-5f && std::fabs(up.z + 1 / std::sqrt(1.0625f)) < 1e-5f);
+    const Frame f = frame();
+    EXPECT_TRUE(Near(f.at(64, 48), kWhite) && Near(f.at(2, 2), kBlack)) << axes << std::hex << " " << f.at(64, 48);
+  }
 }
 
 TEST_F(Shapes, TheEighthLightIsDisabledAndAFreedLightsEntryIsTakenAgain) {
