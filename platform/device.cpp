@@ -146,6 +146,7 @@ void TDevice::RenderScene() {
   DrawCaretQuad();
   statistics_.AddFrame(host_ ? static_cast<float>(host_->currentTime()) : statistics_.now);
   ShowDebugInfo();
+  FlushDrawing();
 }
 
 void TDevice::DrawCaretQuad() {
