@@ -51,9 +51,30 @@ bool GameMemoryExceeded() {
 
 int64_t Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
+// Where a handler's run starts counting memory from: one reading serves
+// every run of a frame (a frame may run a thousand short handlers, and a
+// reading costs more than a short handler), for at most a few milliseconds,
+// and none is kept past a stop for memory, after which the engine collects.
+constexpr int64_t kHeapReadingLifeNs = 5'000'000;
+constexpr int64_t kNoHeapReading = -1;
+std::atomic<int64_t> heapReadingAt{kNoHeapReading};
+std::atomic<size_t> heapReading{0};
+
+size_t RunStartHeapBytes(int64_t now) {
+  const int64_t at = heapReadingAt.load();
+  if (at != kNoHeapReading && now - at < kHeapReadingLifeNs) return heapReading.load();
+  const size_t bytes = ProcessHeapBytes();
+  heapReading = bytes;
+  heapReadingAt = now;
+  return bytes;
+}
+
+void ForgetHeapReading() { heapReadingAt = kNoHeapReading; }
+
 void RestartClock() {
-  runStart = Now();
-  runStartHeap = ProcessHeapBytes();
+  const int64_t now = Now();
+  runStart = now;
+  runStartHeap = RunStartHeapBytes(now);
 }
 
 struct Running {
@@ -136,6 +157,7 @@ ScriptHandlerScope::ScriptHandlerScope(BaseObject* object, const WideString& scr
 ScriptHandlerScope::~ScriptHandlerScope() { Handlers().pop_back(); }
 
 void NoteScriptWaitedForFrames() {
+  ForgetHeapReading();
   if (runDepth.load() > 0) RestartClock();
 }
 
@@ -174,11 +196,13 @@ void ReportScriptStop(ScriptStop reason) {
       return;
     case ScriptStop::MemoryBound:
       memoryStopped = true;
+      ForgetHeapReading();
       LogError(u"Script out of memory: " + DescribeRunning() + u" took more than " +
                Decimal(static_cast<double>(memoryBound.load()) / (1 << 20)) + u" MB");
       return;
     case ScriptStop::GameMemoryBound:
       memoryStopped = true;
+      ForgetHeapReading();
       GameMemoryOverBound();
       return;
   }
