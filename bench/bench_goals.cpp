@@ -98,3 +98,11 @@ double TimeOf(const std::function<void()>& work) {
   work();
   return SecondsSince(start);
 }
+
+std::function<double()> TimedFrames(int frames, const std::function<void()>& frame) {
+  return [frames, frame] {
+    return TimeOf([&] {
+      for (int i = 0; i < frames; ++i) frame();
+    });
+  };
+}

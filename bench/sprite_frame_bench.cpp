@@ -142,15 +142,8 @@ BenchRatio GameOverPlain(bool moving, int frames) {
   game.frame();  // each side's first frame sets up what later frames reuse
   plain.frame(moving);
   const float startX = game.firstX();
-  auto rounds = [frames](const std::function<void()>& frame) {
-    return [frames, frame] {
-      return TimeOf([&] {
-        for (int i = 0; i < frames; ++i) frame();
-      });
-    };
-  };
-  BenchRatio ratio =
-      AlternatingRatio(15, rounds([&game] { game.frame(); }), rounds([&plain, moving] { plain.frame(moving); }));
+  const BenchRatio ratio = AlternatingRatio(25, TimedFrames(frames, [&game] { game.frame(); }),
+                                            TimedFrames(frames, [&plain, moving] { plain.frame(moving); }));
   // A game whose handlers did not run measures nothing.
   if (moving == (game.firstX() == startX)) {
     std::fprintf(stderr, "the sprites %s\n", moving ? "did not move" : "moved");
