@@ -77,9 +77,10 @@ void RestartClock() {
   runStartHeap = RunStartHeapBytes(now);
 }
 
+// The running text is the caller's, alive while its scope lasts.
 struct Running {
   BaseObject* object;
-  WideString script;
+  const WideString* script;
 };
 std::vector<Running>& Handlers() {
   static std::vector<Running> handlers;
@@ -91,13 +92,14 @@ std::vector<Running>& Handlers() {
 WideString DescribeRunning() {
   if (Handlers().empty()) return u"a script";
   const Running& top = Handlers().back();
-  WideString firstLine = top.script.substr(0, top.script.find_first_of(u"\r\n"));
+  const WideString& script = *top.script;
+  WideString firstLine = script.substr(0, script.find_first_of(u"\r\n"));
   if (firstLine.size() > 60) firstLine = firstLine.substr(0, 60) + u"...";
   if (!top.object || !BaseObject::isLive(top.object)) return u"\"" + firstLine + u"\"";
   WideString handler;
   for (const PropInfo* prop : top.object->classInfo().properties()) {
     if (prop->kind() != TypeKind::WideText || prop->name.rfind("on", 0) != 0) continue;
-    if (GetWideStrProp(top.object, *prop) == top.script) {
+    if (GetWideStrProp(top.object, *prop) == script) {
       handler = AnsiToWide(prop->name);
       break;
     }
@@ -151,7 +153,7 @@ ScriptRunScope::ScriptRunScope() : outermost_(runDepth.load() == 0) {
 ScriptRunScope::~ScriptRunScope() { --runDepth; }
 
 ScriptHandlerScope::ScriptHandlerScope(BaseObject* object, const WideString& script) {
-  Handlers().push_back({object, script});
+  Handlers().push_back({object, &script});
 }
 
 ScriptHandlerScope::~ScriptHandlerScope() { Handlers().pop_back(); }
