@@ -508,7 +508,9 @@ void Device::ApplyRaster() {
     glDisable(GL_DEPTH_TEST);
   }
   glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-  if (rs[D3DRS_ALPHATESTENABLE]) {
+  // A test that passes every fragment is no test: the driver then draws
+  // without one instead of comparing every fragment's alpha.
+  if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(CompareFunction(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255);
   } else {
