@@ -210,7 +210,9 @@ class CrossDevice : public ::testing::TestWithParam<CrossScene> {
       // Every draw of the scene reached Direct3D as a valid call.
       d3d8_test::DrawCounts counts = d3d8_test::TakeDrawCounts();
       EXPECT_EQ(counts.refused, 0) << WideToUtf8(w->device()->DeviceName());
-      if (w == &dx8 && scene.dx8Draws >= 0) EXPECT_EQ(counts.drawn, scene.dx8Draws);
+      if (w == &dx8 && scene.dx8Draws >= 0) {
+        EXPECT_EQ(counts.drawn, scene.dx8Draws);
+      }
       (w == &dx8 ? frames.first : frames.second) = frame;
     }
     return frames;

@@ -84,7 +84,7 @@ TEST(SpritesOfOnePicture, AreOneDrawAndEachShowsWhereItLies) {
   EXPECT_EQ(drawsWith(48, many), oneDraws);
   for (int i = 0; i < 48; ++i) {
     EXPECT_TRUE(Near(many.at(4 + i % 8 * 8, 4 + i / 8 * 8), kRed)) << i;
-    EXPECT_FALSE(Near(many.at(8 + i % 8 * 8, 8 + i / 8 * 8), kRed)) << i;
+    EXPECT_FALSE(Near(many.at(i % 8 * 8, i / 8 * 8), kRed)) << i;
   }
 }
 }  // namespace
