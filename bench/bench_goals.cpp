@@ -32,6 +32,8 @@ constexpr BenchGoal kGoals[] = {
     {"text_vs_quads", 1.2, "glyphs / quads"},
     {"glyphs_vs_gl", 1.1, "glyphs through the device / the same glyph quads in plain GL"},
     {"physics_vs_bullet", 1.1, "a physics step through the engine / bare Bullet"},
+    {"sprites_scripted_vs_gl", 1.3, "1,000 sprites moving in onTick / as many quads moved by C in plain GL"},
+    {"sprites_static_vs_gl", 1.15, "1,000 sprites standing still / as many quads in plain GL"},
 };
 
 double Median(std::vector<double> values) {
@@ -95,4 +97,12 @@ double TimeOf(const std::function<void()>& work) {
   const double start = SecondsNow();
   work();
   return SecondsSince(start);
+}
+
+std::function<double()> TimedFrames(int frames, const std::function<void()>& frame) {
+  return [frames, frame] {
+    return TimeOf([&] {
+      for (int i = 0; i < frames; ++i) frame();
+    });
+  };
 }

@@ -45,3 +45,5 @@ double SecondsNow();
 
 // The seconds one run of `work` takes.
 double TimeOf(const std::function<void()>& work);
+// One side of alternating rounds: the seconds `frames` runs of `frame` take.
+std::function<double()> TimedFrames(int frames, const std::function<void()>& frame);

@@ -12,9 +12,8 @@
 #include "platform/fonts/fonts_registration.h"
 #include "platform/win32/platform_win32.h"
 
-namespace {
 // Opaque and half-transparent texels in a checkerboard, coloured by place.
-std::vector<uint32_t> SpritePixels() {
+std::vector<uint32_t> BenchSpritePixels() {
   std::vector<uint32_t> pixels(kBenchSide * kBenchSide);
   for (int y = 0; y < kBenchSide; ++y) {
     for (int x = 0; x < kBenchSide; ++x) {
@@ -25,7 +24,6 @@ std::vector<uint32_t> SpritePixels() {
   }
   return pixels;
 }
-}  // namespace
 
 void BenchQuadPlace(int i, float& x, float& y) {
   x = static_cast<float>((i * 37) % (kBenchWidth - kBenchSide));
@@ -44,7 +42,7 @@ BenchHost::BenchHost(const char* deviceName) {
   sprite_ = device_->CreatePixmap(kBenchSide, kBenchSide);
   uint32_t* bits = nullptr;
   int32_t pitch = 0;
-  const std::vector<uint32_t> pixels = SpritePixels();
+  const std::vector<uint32_t> pixels = BenchSpritePixels();
   if (device_->LockPixmapRectARGB(sprite_, {0, 0, kBenchSide, kBenchSide}, false, bits, pitch)) {
     std::copy(pixels.begin(), pixels.end(), bits);
     device_->UnlockPixmap(sprite_);
@@ -90,6 +88,15 @@ void PlainQuads::add(float x, float y, float w, float h, float u0, float v0, flo
   vertices_.push_back({x + w, y, 0, {255, 255, 255, 255}, u1, v0});
   vertices_.push_back({x + w, y + h, 0, {255, 255, 255, 255}, u1, v1});
   vertices_.push_back({x, y + h, 0, {255, 255, 255, 255}, u0, v1});
+}
+
+void PlainQuads::moveTo(int i, float x, float y) {
+  Vertex* quad = &vertices_.at(static_cast<size_t>(i) * 4);
+  const float w = quad[1].x - quad[0].x, h = quad[3].y - quad[0].y;
+  quad[0].x = quad[3].x = x;
+  quad[1].x = quad[2].x = x + w;
+  quad[0].y = quad[1].y = y;
+  quad[2].y = quad[3].y = y + h;
 }
 
 void PlainQuads::addSprites(int count) {

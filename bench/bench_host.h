@@ -31,6 +31,8 @@ inline constexpr int kBenchSide = 32;
 // Where quad i goes (its top-left corner): spread over the window,
 // overlapping as sprites do.
 void BenchQuadPlace(int i, float& x, float& y);
+// The host's sprite, kBenchSide x kBenchSide ARGB words, rows top-down.
+std::vector<uint32_t> BenchSpritePixels();
 
 class BenchHost : public TWindowOwner, public TDeviceHost {
  public:
@@ -101,6 +103,8 @@ class PlainQuads {
   // The host's sprites where the yardstick draws them.
   void addSprites(int count);
   int count() const { return static_cast<int>(vertices_.size() / 4); }
+  // Puts quad i's top-left corner at x, y; its size stays.
+  void moveTo(int i, float x, float y);
   // One whole frame as BenchHost::frame makes one: cleared, drawn, finished
   // by GL, presented.
   void frame();

@@ -50,14 +50,8 @@ BenchRatio DeviceOverPlain(int count, int frames) {
   PlainQuads quads = PlainSprites(bench, count);
   bench.frame();  // each side's first frame sets up what later frames reuse
   quads.frame();
-  auto rounds = [frames](const std::function<void()>& frame) {
-    return [frames, frame] {
-      return TimeOf([&] {
-        for (int i = 0; i < frames; ++i) frame();
-      });
-    };
-  };
-  return AlternatingRatio(15, rounds([&bench] { bench.frame(); }), rounds([&quads] { quads.frame(); }));
+  return AlternatingRatio(15, TimedFrames(frames, [&bench] { bench.frame(); }),
+                          TimedFrames(frames, [&quads] { quads.frame(); }));
 }
 
 void BM_Goals(benchmark::State& state) {

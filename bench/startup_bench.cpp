@@ -1,10 +1,11 @@
-// Start-up to the first shown frame: the program run on the sample game
-// examples/hello, against a bare SDL window with a GL context showing one
-// cleared frame of the same size (bare_sdl_gl_probe), each a fresh process,
-// both on SDL's offscreen display with software GL. Both run with the same
-// preloaded stamp (first_frame_stamp): the first SDL_GL_SwapWindow of a
-// shown window, once it has returned, writes the wall-clock time and ends the
-// process. The time
+// Start-up to the first frame that shows the game's picture: the program run
+// on the sample game examples/hello, against a bare SDL window with a GL
+// context showing one frame of the same size cleared to the game's
+// background (bare_sdl_gl_probe), each a fresh process, both on SDL's
+// offscreen display with software GL. Both run with the same preloaded stamp
+// (first_frame_stamp): the first SDL_GL_SwapWindow of a shown window whose
+// frame is not all black, once it has returned, writes the wall-clock time
+// and ends the process. The time
 // measured is from the start of the process to that moment, the memory its
 // peak resident size. The program's benchmark reports both over the probe's
 // against their goals (bench_goals.cpp).

@@ -83,11 +83,27 @@ const std::vector<const PropInfo*>& HandlerProperties(const ClassInfo& cls) {
 }
 }  // namespace
 
+namespace {
+// Whether the object's name is its automatic one (class and address); only
+// a name that begins with the class's is spelt out to be compared, since a
+// handler runs for every object every frame.
+bool HasAutoName(BaseObject& node) {
+  const WideString& name = node.name();
+  const std::string& className = node.className();
+  if (name.size() <= className.size()) return false;
+  // Letters that differ in case alone pass this test; the comparison decides.
+  for (size_t i = 0; i < className.size(); ++i) {
+    if ((name[i] | 0x20) != (static_cast<unsigned char>(className[i]) | 0x20)) return false;
+  }
+  return SameTextAsciiW(name, node.autoName());
+}
+}  // namespace
+
 WideString HandlerLabel(TObject* object, const WideString& script, std::string_view handler) {
   if (!object) return WideString();
   // An automatic name (class and address) says less than the class alone.
   auto* node = dynamic_cast<BaseObject*>(object);
-  const bool named = node && !node->name().empty() && !SameTextAsciiW(node->name(), node->autoName());
+  const bool named = node && !node->name().empty() && !HasAutoName(*node);
   WideString label = named ? node->name() : AnsiToWide(object->className());
   if (handler.empty()) {
     for (const PropInfo* prop : HandlerProperties(object->classInfo())) {

@@ -153,6 +153,7 @@ void TDevice::RenderScene() {
   DrawCaretQuad();
   statistics_.AddFrame(host_ ? static_cast<float>(host_->currentTime()) : statistics_.now);
   ShowDebugInfo();
+  FlushDrawing();
 }
 
 void TDevice::DrawCaretQuad() {

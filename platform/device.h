@@ -153,6 +153,10 @@ class TDevice : public TSomePersistent {
   // anything the held-back drawing depends on changes behind the device's
   // operations (a restored world matrix, a new frame).
   virtual void FlushDrawing() {}
+  // Whether the device draws quads of the 2D services together across
+  // changes of the world and texture matrices: it then gets them placed
+  // (TMesh::batchPlaced) and draws them under identity matrices.
+  virtual bool DrawsPlacedQuads() const { return false; }
 
   // ---- render states -----------------------------------------------------------
   void SetRenderState(TRenderState state);

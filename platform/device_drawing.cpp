@@ -44,6 +44,35 @@ bool TilesFit(TPixmap* pixmap, int64_t quads) {
 }
 }  // namespace
 
+namespace {
+// Corners of quads as the device will see them: as given, or, for a device
+// that draws quads together whatever matrices each was drawn with, already
+// moved by the world matrix and with the texture matrix applied to their
+// coordinates, so that the draw itself needs neither.
+class QuadCorners {
+ public:
+  QuadCorners(const TMatrix4F& world, const TTextureMatrix& texture, bool placed)
+      : world_(world), texture_(texture), placed_(placed) {}
+  TVertexPCT at(float x, float y, float z, uint32_t colour, float u, float v) const {
+    if (!placed_) return MakeVertexPCT(x, y, z, colour, u, v);
+    const TMatrix4F& w = world_;
+    const auto& t = texture_.m;
+    return MakeVertexPCT(x * w(0, 0) + y * w(1, 0) + z * w(2, 0) + w(3, 0),
+                         x * w(0, 1) + y * w(1, 1) + z * w(2, 1) + w(3, 1),
+                         x * w(0, 2) + y * w(1, 2) + z * w(2, 2) + w(3, 2), colour,
+                         u * t[0][0] + v * t[1][0] + t[2][0], u * t[0][1] + v * t[1][1] + t[2][1]);
+  }
+
+ private:
+  const TMatrix4F& world_;
+  const TTextureMatrix& texture_;
+  bool placed_;
+};
+
+// A world matrix that keeps w at 1 moves points exactly as the draw would.
+bool KeepsW(const TMatrix4F& m) { return m(0, 3) == 0 && m(1, 3) == 0 && m(2, 3) == 0 && m(3, 3) == 1; }
+}  // namespace
+
 void TDevice::DrawQuads(const TQuad* quads, size_t quadCount, float depth) {
   TMesh* mesh = dynamicMesh_;
   if (!mesh || quadCount == 0) return;
@@ -51,12 +80,15 @@ void TDevice::DrawQuads(const TQuad* quads, size_t quadCount, float depth) {
   void* vertexMemory = nullptr;
   if (!LockMeshVertex(mesh, count * 4, vertexMemory)) return;
   uint32_t color = DeviceColor(material_.diffuse);
+  // Without a pixmap a device reads its default skin through a matrix of its own.
+  const bool placed = DrawsPlacedQuads() && boundPixmaps_[0] && KeepsW(worldMatrix_);
+  const QuadCorners corners(worldMatrix_, textureMatrix_, placed);
   auto* vertex = static_cast<TVertexPCT*>(vertexMemory);
   for (const TQuad* q = quads; q != quads + quadCount; ++q) {
-    *vertex++ = MakeVertexPCT(q->x0, q->y0, depth, color, q->u0, q->v0);
-    *vertex++ = MakeVertexPCT(q->x1, q->y0, depth, color, q->u1, q->v0);
-    *vertex++ = MakeVertexPCT(q->x1, q->y1, depth, color, q->u1, q->v1);
-    *vertex++ = MakeVertexPCT(q->x0, q->y1, depth, color, q->u0, q->v1);
+    *vertex++ = corners.at(q->x0, q->y0, depth, color, q->u0, q->v0);
+    *vertex++ = corners.at(q->x1, q->y0, depth, color, q->u1, q->v0);
+    *vertex++ = corners.at(q->x1, q->y1, depth, color, q->u1, q->v1);
+    *vertex++ = corners.at(q->x0, q->y1, depth, color, q->u0, q->v1);
   }
   int32_t first = mesh->batchFirstVertex;
   uint16_t* indices = nullptr;
@@ -68,7 +100,9 @@ void TDevice::DrawQuads(const TQuad* quads, size_t quadCount, float depth) {
   for (int32_t q = 0; q < count; ++q) WriteQuadIndices(indices + 6 * q, first, q);
   UnlockMeshIndex(mesh);
   UnlockMeshVertex(mesh);
+  mesh->batchPlaced = placed;
   DrawMesh(mesh);
+  mesh->batchPlaced = false;
 }
 
 void TDevice::DrawPixmap(TPixmap* pixmap, const TRectF& rect) {

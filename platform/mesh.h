@@ -55,6 +55,9 @@ class TMesh : public TSomePersistent {
   int32_t batchIndices = 0;      // indices locked for the batch
   int32_t batchFirstIndex = 0;   // index at which the batch's indices start
   int32_t batchVertexEnd = 0;    // byte end of the batch's vertices (appending devices)
+  // The batch's quads are in world space with their final texture
+  // coordinates: they draw under any world and texture matrix alike.
+  bool batchPlaced = false;
 
   // ---- system memory ---------------------------------------------------------
   // Vertex bytes of all frames and the indices, allocated when a device needs

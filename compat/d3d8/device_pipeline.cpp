@@ -508,7 +508,9 @@ void Device::ApplyRaster() {
     glDisable(GL_DEPTH_TEST);
   }
   glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-  if (rs[D3DRS_ALPHATESTENABLE]) {
+  // A test that passes every fragment is no test: the driver then draws
+  // without one instead of comparing every fragment's alpha.
+  if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS) {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(CompareFunction(rs[D3DRS_ALPHAFUNC]), static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255);
   } else {
@@ -534,7 +536,8 @@ void Device::ApplyRaster() {
 
 // ---- vertex arrays -------------------------------------------------------------------------------------
 
-void Device::ApplyArrays(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT vertexCount) {
+void Device::ApplyArrays(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT firstVertex,
+                         UINT vertexCount) {
   auto step = static_cast<GLsizei>(stride);
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, step, vertices);
@@ -556,8 +559,10 @@ void Device::ApplyArrays(const FVFLayout& layout, const uint8_t* vertices, UINT 
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, step, vertices + layout.diffuse);
     return;
   }
-  colourScratch_.resize(static_cast<size_t>(vertexCount) * 4);
-  for (UINT i = 0; i < vertexCount; ++i) {
+  // The scratch array lines up with the vertices; the words before the
+  // draw's first vertex are never read.
+  colourScratch_.resize((static_cast<size_t>(firstVertex) + vertexCount) * 4);
+  for (UINT i = firstVertex; i < firstVertex + vertexCount; ++i) {
     const uint8_t* bgra = vertices + static_cast<size_t>(i) * stride + layout.diffuse;
     uint8_t* rgba = colourScratch_.data() + static_cast<size_t>(i) * 4;
     rgba[0] = bgra[2];
@@ -568,7 +573,8 @@ void Device::ApplyArrays(const FVFLayout& layout, const uint8_t* vertices, UINT 
   glColorPointer(4, GL_UNSIGNED_BYTE, 0, colourScratch_.data());
 }
 
-bool Device::PrepareDraw(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT vertexCount) {
+bool Device::PrepareDraw(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT firstVertex,
+                         UINT vertexCount) {
   if (!BindTarget()) return false;
   if (dirty_ & kDirtyViewport) {
     ApplyViewport();
@@ -588,7 +594,7 @@ bool Device::PrepareDraw(const FVFLayout& layout, const uint8_t* vertices, UINT 
   }
   ApplyMaterial(layout);
   ApplyStages(layout, vertices, stride);
-  ApplyArrays(layout, vertices, stride, vertexCount);
+  ApplyArrays(layout, vertices, stride, firstVertex, vertexCount);
   return true;
 }
 
@@ -613,8 +619,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   if (!stream_ || stream_->locked() || !LayoutOf(fvf_, layout) || stride_ < UINT(layout.size)) return Refuse();
   if ((startVertex + count - 1) * stride_ + layout.size > stream_->length()) return Refuse();
   if (lost()) return D3D_OK;
-  auto end = static_cast<UINT>(startVertex + count);
-  if (!PrepareDraw(layout, stream_->data(), stride_, end)) return D3DERR_DRIVERINTERNALERROR;
+  if (!PrepareDraw(layout, stream_->data(), stride_, startVertex, static_cast<UINT>(count))) {
+    return D3DERR_DRIVERINTERNALERROR;
+  }
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
   FinishDraw(layout);
   return D3D_OK;
@@ -652,9 +659,10 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT 
   }
   if (lost()) return D3D_OK;
   const uint8_t* vertices = stream_->data() + static_cast<size_t>(baseVertex_) * stride_;
-  if (!PrepareDraw(layout, vertices, stride_, minIndex + vertexCount)) return D3DERR_DRIVERINTERNALERROR;
-  glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(count),
-                 indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indexBytes);
+  if (!PrepareDraw(layout, vertices, stride_, minIndex, vertexCount)) return D3DERR_DRIVERINTERNALERROR;
+  // The range saves the driver a pass over the indices for their bounds.
+  glDrawRangeElements(PrimitiveMode(type), minIndex, minIndex + vertexCount - 1, static_cast<GLsizei>(count),
+                      indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, indexBytes);
   FinishDraw(layout);
   return D3D_OK;
 }

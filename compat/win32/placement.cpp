@@ -36,10 +36,34 @@ void RememberRequested(WindowState& state) {
   if (sizes.size() > 16) sizes.erase(sizes.begin());
 }
 
+// The offscreen driver keeps a GL window's drawing surface at the size the
+// window was made with, so that every frame of a smaller window would clear
+// and present the larger surface: such a window is made anew at its size,
+// and the GL context drawing into it moves onto the new one.
+bool RemakeAtSize(WindowState& state) {
+  if (DriverHasPointer() || state.shapedBySdl) return false;
+  SDL_Window* old = state.sdl;
+  const Uint32 flags = SDL_GetWindowFlags(old);
+  if (!(flags & SDL_WINDOW_OPENGL)) return false;
+  const Uint32 kept = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+  SDL_Window* made = SDL_CreateWindow(SDL_GetWindowTitle(old), state.clientX(), state.clientY(),
+                                      std::max(1, state.clientWidth), std::max(1, state.clientHeight),
+                                      (flags & kept) | SDL_WINDOW_HIDDEN);
+  if (!made) return false;
+  if (SDL_GL_GetCurrentWindow() == old) SDL_GL_MakeCurrent(made, SDL_GL_GetCurrentContext());
+  if (flags & SDL_WINDOW_SHOWN) SDL_ShowWindow(made);
+  state.sdl = made;
+  state.sdlId = SDL_GetWindowID(made);
+  SDL_DestroyWindow(old);
+  return true;
+}
+
 void ApplyToDisplay(WindowState& state, bool moved, bool sized) {
   if (!state.sdl || (!moved && !sized)) return;
   RememberRequested(state);
-  if (sized) SDL_SetWindowSize(state.sdl, std::max(1, state.clientWidth), std::max(1, state.clientHeight));
+  if (sized && !RemakeAtSize(state)) {
+    SDL_SetWindowSize(state.sdl, std::max(1, state.clientWidth), std::max(1, state.clientHeight));
+  }
   if (moved) SDL_SetWindowPosition(state.sdl, state.clientX(), state.clientY());
   if (sized) ApplyShapeToDisplay(state);
 }

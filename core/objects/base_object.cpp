@@ -286,7 +286,7 @@ void BaseObject::tick(double time, double delta) {
     double factor = child->timeFactor_;
     child->tick(time * factor, delta * factor);
     if (count() <= i) break;
-    if (!child->holdsTickHandler()) child->runHandler(WideString(child->onTick()));
+    if (!child->holdsTickHandler()) child->runHandler(WideString(child->onTick()), "onTick");
   }
 }
 

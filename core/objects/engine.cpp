@@ -14,6 +14,7 @@
 #include "core/resources/player_data_folder.h"
 #include "core/resources/write_places.h"
 #include "core/streams/object_file_seams.h"
+#include "core/system/heap_policy.h"
 #include "core/system/log.h"
 #include "core/text/exceptions.h"
 #include "core/text/text_helpers.h"
@@ -101,6 +102,7 @@ const ClassInfo& SomeEngine::staticClassInfo() {
 void SomeEngine::Create(TObject* owner) {
   // Number text is locale-free everywhere ("." as the decimal separator).
   theEngine = this;
+  KeepHeapBetweenFrames();
   inherited::Create(owner);
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   if (PlatformClass) platform_ = dynamic_cast<TPersistent*>(PlatformClass->create(nullptr));

@@ -51,14 +51,36 @@ bool GameMemoryExceeded() {
 
 int64_t Now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
-void RestartClock() {
-  runStart = Now();
-  runStartHeap = ProcessHeapBytes();
+// Where a handler's run starts counting memory from: one reading serves
+// every run of a frame (a frame may run a thousand short handlers, and a
+// reading costs more than a short handler), for at most a few milliseconds,
+// and none is kept past a stop for memory, after which the engine collects.
+constexpr int64_t kHeapReadingLifeNs = 5'000'000;
+constexpr int64_t kNoHeapReading = -1;
+std::atomic<int64_t> heapReadingAt{kNoHeapReading};
+std::atomic<size_t> heapReading{0};
+
+size_t RunStartHeapBytes(int64_t now) {
+  const int64_t at = heapReadingAt.load();
+  if (at != kNoHeapReading && now - at < kHeapReadingLifeNs) return heapReading.load();
+  const size_t bytes = ProcessHeapBytes();
+  heapReading = bytes;
+  heapReadingAt = now;
+  return bytes;
 }
 
+void ForgetHeapReading() { heapReadingAt = kNoHeapReading; }
+
+void RestartClock() {
+  const int64_t now = Now();
+  runStart = now;
+  runStartHeap = RunStartHeapBytes(now);
+}
+
+// The running text is the caller's, alive while its scope lasts.
 struct Running {
   BaseObject* object;
-  WideString script;
+  const WideString* script;
 };
 std::vector<Running>& Handlers() {
   static std::vector<Running> handlers;
@@ -70,13 +92,14 @@ std::vector<Running>& Handlers() {
 WideString DescribeRunning() {
   if (Handlers().empty()) return u"a script";
   const Running& top = Handlers().back();
-  WideString firstLine = top.script.substr(0, top.script.find_first_of(u"\r\n"));
+  const WideString& script = *top.script;
+  WideString firstLine = script.substr(0, script.find_first_of(u"\r\n"));
   if (firstLine.size() > 60) firstLine = firstLine.substr(0, 60) + u"...";
   if (!top.object || !BaseObject::isLive(top.object)) return u"\"" + firstLine + u"\"";
   WideString handler;
   for (const PropInfo* prop : top.object->classInfo().properties()) {
     if (prop->kind() != TypeKind::WideText || prop->name.rfind("on", 0) != 0) continue;
-    if (GetWideStrProp(top.object, *prop) == top.script) {
+    if (GetWideStrProp(top.object, *prop) == script) {
       handler = AnsiToWide(prop->name);
       break;
     }
@@ -130,12 +153,13 @@ ScriptRunScope::ScriptRunScope() : outermost_(runDepth.load() == 0) {
 ScriptRunScope::~ScriptRunScope() { --runDepth; }
 
 ScriptHandlerScope::ScriptHandlerScope(BaseObject* object, const WideString& script) {
-  Handlers().push_back({object, script});
+  Handlers().push_back({object, &script});
 }
 
 ScriptHandlerScope::~ScriptHandlerScope() { Handlers().pop_back(); }
 
 void NoteScriptWaitedForFrames() {
+  ForgetHeapReading();
   if (runDepth.load() > 0) RestartClock();
 }
 
@@ -174,11 +198,13 @@ void ReportScriptStop(ScriptStop reason) {
       return;
     case ScriptStop::MemoryBound:
       memoryStopped = true;
+      ForgetHeapReading();
       LogError(u"Script out of memory: " + DescribeRunning() + u" took more than " +
                Decimal(static_cast<double>(memoryBound.load()) / (1 << 20)) + u" MB");
       return;
     case ScriptStop::GameMemoryBound:
       memoryStopped = true;
+      ForgetHeapReading();
       GameMemoryOverBound();
       return;
   }

@@ -49,8 +49,9 @@ class ScriptHandlerScope {
   ScriptHandlerScope& operator=(const ScriptHandlerScope&) = delete;
 };
 
-// Frames ran (a modal wait, an effect waited for): the running handler is
-// waiting, not running; its clock and memory start again.
+// A frame's pass begins, or frames ran (a modal wait, an effect waited for):
+// a running handler is waiting, not running; its clock and memory start
+// again, from a fresh reading of the memory.
 void NoteScriptWaitedForFrames();
 
 // From any thread: whether a script run is under way and how long it has

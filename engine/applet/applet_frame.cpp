@@ -81,7 +81,7 @@ void Applet::tick(double time, double delta) {
   scriptTime_ = 0;
   const double tickStart = debugInfo_ ? currentTime() : 0.0;
   inherited::tick(time, delta);
-  runHandler(WideString(onTick()));
+  runHandler(WideString(onTick()), "onTick");
   if (device_) device_->Tick(static_cast<float>(delta));
   if (event_) event_->processQueue();
   if (dynamicEngine_) dynamicEngine_->StepWorlds(static_cast<float>(delta));

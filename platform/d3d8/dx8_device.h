@@ -57,6 +57,8 @@ class TWin32DX8Device : public TDevice {
   bool LockPixmapRectARGB(TPixmap* pixmap, const TPixmapRect& rect, bool read, uint32_t*& bits,
                           int32_t& pitch) override;
   void UnlockPixmap(TPixmap* pixmap) override;
+  void FlushDrawing() override;
+  bool DrawsPlacedQuads() const override { return d3dDevice_ != nullptr; }
 
   // Whether the device has a Direct3D device to draw with.
   bool ready() const { return d3dDevice_ != nullptr; }
@@ -112,6 +114,11 @@ class TWin32DX8Device : public TDevice {
   void ReleaseMeshBuffers(TMesh* mesh);
   void FillMeshBuffers(TMesh* mesh);
   void SetUpStream(TMesh* mesh);
+  // Holds back a placed batch of the dynamic mesh, joined to the one held
+  // when it follows it in the buffers.
+  void HoldPlacedBatch(TMesh* mesh);
+  void DrawBatchNow(TMesh* mesh);
+  void FlushBesideLockedVertices(TMesh* mesh);
   void RecordState(TRenderState state);
 
   D3DPRESENT_PARAMETERS presentParameters_;
@@ -131,6 +138,18 @@ class TWin32DX8Device : public TDevice {
   bool d3dMaterialKnown_ = false;
   TMaterial d3dMaterial_;
   std::vector<uint32_t> alphaPass_;
+  // Placed quads of the dynamic mesh drawn with the same texture, material
+  // and render states, held back to be drawn as one: vertices from
+  // firstVertex to vertexEnd, indexCount indices from firstIndex.
+  struct TPendingQuads {
+    bool active = false;
+    TVertexFormat format = vfPCT;
+    int32_t firstVertex = 0;
+    int32_t vertexEnd = 0;
+    int32_t firstIndex = 0;
+    int32_t indexCount = 0;
+  };
+  TPendingQuads pending_;
 };
 
 // Registers the Direct3D 8 device as the first device class (index 0, the

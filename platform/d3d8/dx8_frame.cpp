@@ -82,6 +82,8 @@ void TWin32DX8Device::Render() {
     return;
   }
   deviceLost_ = false;
+  // Quads drawn outside a scene meet the refusal they always met.
+  FlushDrawing();
   d3dDevice_->BeginScene();
   TColorARGB background = hostBackground();
   if (background == 0) {
@@ -207,6 +209,8 @@ void TWin32DX8Device::ReleaseLayeredSurfaces() {
 }
 
 void TWin32DX8Device::ReleaseBuffers() {
+  // What is held back lives in the buffers that go: it is not drawn.
+  pending_.active = false;
   for (TMesh* mesh : meshes()) {
     ReleaseMeshBuffers(mesh);
     if (mesh->dynamic) mesh->resetBatch();

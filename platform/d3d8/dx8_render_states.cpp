@@ -35,6 +35,7 @@ void Filter(IDirect3DDevice8* device, DWORD filter) {
 
 void TWin32DX8Device::BuildRenderState(TRenderState state) {
   if (!d3dDevice_ || deviceLost_ || state >= kRecordedStateCount) return;
+  FlushDrawing();
   uintptr_t& handle = stateHandles()[state];
   if (handle) d3dDevice_->DeleteStateBlock(static_cast<DWORD>(handle));
   handle = 0;
@@ -132,6 +133,7 @@ void TWin32DX8Device::EnableWindowLights(bool screenSpace) {
 // lighting follows the applet's switch as it is when the state is applied.
 void TWin32DX8Device::ApplyRenderState(TRenderState state) {
   if (!d3dDevice_) return;
+  FlushDrawing();
   if ((state == rsTextureDecal || state == rsTextureModulate) && RenderStateOn(rsWireframe)) return;
   if ((state == rsBlendAdd || state == rsBlendAlpha) && alphaPassActive_) return;
   if (state < kRecordedStateCount && stateHandles()[state]) {

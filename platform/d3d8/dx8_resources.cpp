@@ -84,6 +84,7 @@ TPixmap* TWin32DX8Device::CreatePixmap(int32_t width, int32_t height) {
 
 void TWin32DX8Device::DestroyPixmap(TPixmap* pixmap) {
   if (!pixmap) return;
+  FlushDrawing();
   UnregisterPixmap(pixmap);
   if (IDirect3DTexture8* texture = TextureOf(pixmap)) {
     if (pixmap->isLocked()) texture->UnlockRect(0);
@@ -102,6 +103,7 @@ bool TWin32DX8Device::LockPixmapRectARGB(TPixmap* pixmap, const TPixmapRect& rec
     return false;
   }
   if (!IsValidPixmapRect(*pixmap, rect)) return false;
+  FlushDrawing();
   // A managed texture always holds its pixels: a lock for writing reads them too.
   RECT area{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
   D3DLOCKED_RECT locked;
@@ -121,6 +123,7 @@ bool TWin32DX8Device::LockPixmapRectARGB(TPixmap* pixmap, const TPixmapRect& rec
 
 void TWin32DX8Device::UnlockPixmap(TPixmap* pixmap) {
   if (!pixmap || !pixmap->isLocked()) return;
+  FlushDrawing();
   if (IDirect3DTexture8* texture = TextureOf(pixmap)) texture->UnlockRect(0);
   pixmap->deviceState().lockedBits = nullptr;
 }
@@ -129,6 +132,7 @@ void TWin32DX8Device::SetPixmap(int32_t stage, TPixmap* pixmap) {
   if (stage < 0 || stage >= static_cast<int32_t>(boundPixmaps().size())) return;
   TPixmap*& bound = boundPixmaps()[static_cast<size_t>(stage)];
   if (bound == pixmap) return;
+  FlushDrawing();
   bound = pixmap;
   IDirect3DTexture8* texture = TextureOf(pixmap);
   if (texture && d3dDevice_) d3dDevice_->SetTexture(static_cast<DWORD>(stage), texture);
@@ -146,6 +150,7 @@ void TWin32DX8Device::SetTextureMatrix(const TTextureMatrix& matrix) {
 // comparison is with what Direct3D holds, which the per-frame reset of the
 // current material does not touch.
 void TWin32DX8Device::SetMaterial(const TMaterial& material) {
+  if (!(material == this->material())) FlushDrawing();
   SetRenderState(material.lighting ? rsLightOn : rsLightOff);
   bool sameColours = d3dMaterialKnown_ && d3dMaterial_.diffuse == material.diffuse &&
                      d3dMaterial_.ambient == material.ambient && d3dMaterial_.specular == material.specular;
@@ -243,6 +248,7 @@ void TWin32DX8Device::FillMeshBuffers(TMesh* mesh) {
 
 void TWin32DX8Device::DestroyMesh(TMesh* mesh) {
   if (!mesh) return;
+  FlushDrawing();
   ReleaseMeshBuffers(mesh);
   UnregisterMesh(mesh);
   mesh->Free();
@@ -274,6 +280,8 @@ bool TWin32DX8Device::LockMeshVertex(TMesh* mesh, int32_t count, void*& data) {
   int64_t start = size > 0 ? (int64_t{mesh->batchVertexEnd} + size - 1) / size : 0;
   bool fits = (start + count) * size <= capacity && (!mesh->indexed || start + count <= kMaxIndexedVertices);
   if (!fits) start = 0;
+  // A batch at the start discards the buffer: what is held back is drawn first.
+  if (start == 0) FlushDrawing();
   if (!DynamicVertexLockFits(mesh, start, count, static_cast<size_t>(capacity))) return false;
   BYTE* bytes = nullptr;
   if (count > 0 && FAILED(buffer->Lock(static_cast<UINT>(start * size), static_cast<UINT>(count * size), &bytes,
@@ -327,6 +335,7 @@ bool TWin32DX8Device::LockMeshIndex(TMesh* mesh, int32_t count, uint16_t*& data)
   if (!buffer) return false;
   int64_t start = int64_t{mesh->batchFirstIndex} + mesh->batchIndices;
   if (start + count >= int64_t{mesh->indexCount} - 1) start = 0;
+  if (start == 0) FlushBesideLockedVertices(mesh);
   if (!DynamicIndexLockFits(mesh, start, count, mesh->indexCount)) return false;
   BYTE* bytes = nullptr;
   if (count > 0 &&
@@ -343,6 +352,24 @@ bool TWin32DX8Device::LockMeshIndex(TMesh* mesh, int32_t count, uint16_t*& data)
 
 // Indices written by hand or read from files are kept within the vertices,
 // so a draw never reads past the mesh.
+// The index buffer starts again (discarding what it held) while the batch's
+// vertices are locked: the held quads are drawn first, between an unlock and
+// a lock of the batch's vertices, which the layer keeps where they are.
+void TWin32DX8Device::FlushBesideLockedVertices(TMesh* mesh) {
+  if (!pending_.active) return;
+  IDirect3DVertexBuffer8* vertices = VertexBufferOf(mesh);
+  const bool relock = mesh->vertexLocked && vertices;
+  if (relock) vertices->Unlock();
+  FlushDrawing();
+  if (!relock) return;
+  const int64_t size = mesh->vertexSize();
+  BYTE* bytes = nullptr;
+  if (FAILED(vertices->Lock(static_cast<UINT>(mesh->batchFirstVertex * size),
+                            static_cast<UINT>(mesh->batchVertices * size), &bytes, D3DLOCK_NOOVERWRITE))) {
+    mesh->vertexLocked = false;
+  }
+}
+
 void TWin32DX8Device::UnlockMeshIndex(TMesh* mesh) {
   if (!mesh || !mesh->indexLocked) return;
   mesh->indexLocked = false;
@@ -387,10 +414,58 @@ D3DMATRIX ToD3D(const TMatrix4F& m) {
 
 void TWin32DX8Device::DrawMesh(TMesh* mesh) {
   if (!mesh) return;
+  if (mesh->batchPlaced && mesh == dynamicMesh() && mesh->indexed) {
+    HoldPlacedBatch(mesh);
+    return;
+  }
+  FlushDrawing();
   if (mesh->animated) {
     DrawMeshFrame(mesh, 0, false, mesh->frameCount, 0, 0);
     return;
   }
+  DrawBatchNow(mesh);
+}
+
+void TWin32DX8Device::HoldPlacedBatch(TMesh* mesh) {
+  addTriangles(mesh->batchIndices / 3);
+  if (!d3dDevice_ || deviceLost_ || mesh->batchIndices < 3) return;
+  int32_t vertexEnd = mesh->batchFirstVertex + mesh->batchVertices;
+  bool follows = pending_.active && mesh->batchFirstIndex == pending_.firstIndex + pending_.indexCount &&
+                 mesh->batchFirstVertex >= pending_.firstVertex;
+  if (follows) {
+    pending_.indexCount += mesh->batchIndices;
+    pending_.vertexEnd = std::max(pending_.vertexEnd, vertexEnd);
+    return;
+  }
+  FlushDrawing();
+  pending_ = {true, mesh->format, mesh->batchFirstVertex, vertexEnd, mesh->batchFirstIndex, mesh->batchIndices};
+}
+
+// The held quads are in world space with final texture coordinates: drawn
+// under identity matrices, which are then put back as the device holds them.
+void TWin32DX8Device::FlushDrawing() {
+  if (!pending_.active) return;
+  pending_.active = false;
+  TMesh* mesh = dynamicMesh();
+  if (!d3dDevice_ || deviceLost_ || !mesh || !VertexBufferOf(mesh) || !IndexBufferOf(mesh)) return;
+  // A lock of another layout may be what has the held quads drawn.
+  const TVertexFormat current = mesh->format;
+  mesh->format = pending_.format;
+  SetUpStream(mesh);
+  mesh->format = current;
+  const D3DMATRIX identity = ToD3D(IdentityMatrix4F);
+  d3dDevice_->SetTransform(D3DTS_WORLD, &identity);
+  d3dDevice_->SetTransform(D3DTS_TEXTURE0, &identity);
+  d3dDevice_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(pending_.firstVertex),
+                                   static_cast<UINT>(pending_.vertexEnd - pending_.firstVertex),
+                                   static_cast<UINT>(pending_.firstIndex), static_cast<UINT>(pending_.indexCount / 3));
+  const D3DMATRIX world = ToD3D(worldMatrix());
+  d3dDevice_->SetTransform(D3DTS_WORLD, &world);
+  const D3DMATRIX texture = TextureTransform(textureMatrix());
+  d3dDevice_->SetTransform(D3DTS_TEXTURE0, &texture);
+}
+
+void TWin32DX8Device::DrawBatchNow(TMesh* mesh) {
   if (!d3dDevice_ || deviceLost_ || !VertexBufferOf(mesh)) return;
   SetUpStream(mesh);
   // Coordinates without a pixmap read the default skin's top-left texel.
@@ -430,6 +505,7 @@ void TWin32DX8Device::DrawMesh(TMesh* mesh) {
 void TWin32DX8Device::DrawLine(const TVector4F* points, int32_t count, float width) {
   TMesh* mesh = dynamicMesh();
   if (!d3dDevice_ || !mesh || !points || count <= 0) return;
+  FlushDrawing();
   SetPixmap(0, defaultSkin());
   SetRenderState(rsFilterNearest);
   SetRenderState(rsTextureModulate);

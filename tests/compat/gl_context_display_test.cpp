@@ -79,6 +79,35 @@ TEST(compatGLContext, SharedContextSeesTheSameObjects) {
   wglDeleteContext(first);
 }
 
+// A window resized while its context is current draws into a surface of its
+// new size: what lies beyond it is no longer there to clear, read or present.
+TEST(compatGLContext, AResizedWindowsContextDrawsAtTheNewSize) {
+  MessageRecorder recorder;
+  HWND w = recorder.make(WS_POPUP, 0, 0, 0, 64, 48);
+  HDC dc = GetDC(w);
+  HGLRC context = wglCreateContext(dc);
+  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, 32, 16, SWP_NOMOVE | SWP_NOZORDER));
+  EXPECT_EQ(wglGetCurrentContext(), context);
+  using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
+  auto clearColor = reinterpret_cast<ClearColor>(wglGetProcAddress("glClearColor"));
+  auto clear = reinterpret_cast<Clear>(wglGetProcAddress("glClear"));
+  auto readPixels = reinterpret_cast<ReadPixels>(wglGetProcAddress("glReadPixels"));
+  ASSERT_TRUE(clearColor && clear && readPixels);
+  clearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  clear(kColorBufferBit);
+  auto pixelAt = [&](int x, int y) {
+    uint32_t rgba = 0x12345678;  // left alone where no pixel is
+    readPixels(x, y, 1, 1, 0x1908, 0x1401, &rgba);
+    return rgba;
+  };
+  EXPECT_EQ(pixelAt(31, 15), 0xFFFF0000u);  // blue, opaque
+  EXPECT_EQ(pixelAt(40, 20), 0x12345678u);
+  EXPECT_EQ(pixelAt(20, 30), 0x12345678u);
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+}
+
 TEST(compatGLContext, OnlyWindowContextsCarryGL) {
   HDC memory = CreateCompatibleDC(nullptr);
   EXPECT_EQ(ChoosePixelFormat(memory, nullptr), 0);

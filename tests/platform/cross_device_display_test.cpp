@@ -174,15 +174,16 @@ void DrawAt(TDevice* d, TMesh* mesh, float x, float y) {
 
 struct CrossScene {
   CrossScene(std::string name, Scene draw, TColorARGB background = 0xFF203040, int tolerance = 0,
-             std::function<void(TDevice*)> prepare = {})
+             std::function<void(TDevice*)> prepare = {}, int dx8Draws = -1)
       : name(std::move(name)), draw(std::move(draw)), background(background), tolerance(tolerance),
-        prepare(std::move(prepare)) {}
+        prepare(std::move(prepare)), dx8Draws(dx8Draws) {}
   std::string name;
   Scene draw;
   TColorARGB background = 0xFF203040;
   int tolerance = 0;  // largest channel difference allowed
   // Before the frame: the window's camera and lights, as scene objects set them.
   std::function<void(TDevice*)> prepare;
+  int dx8Draws = -1;  // the draw calls the Direct3D 8 frame makes, where they matter
 };
 
 class CrossDevice : public ::testing::TestWithParam<CrossScene> {
@@ -207,7 +208,11 @@ class CrossDevice : public ::testing::TestWithParam<CrossScene> {
       d3d8_test::TakeDrawCounts();
       std::vector<uint32_t> frame = RgbOf(w->Frame());
       // Every draw of the scene reached Direct3D as a valid call.
-      EXPECT_EQ(d3d8_test::TakeDrawCounts().refused, 0) << WideToUtf8(w->device()->DeviceName());
+      d3d8_test::DrawCounts counts = d3d8_test::TakeDrawCounts();
+      EXPECT_EQ(counts.refused, 0) << WideToUtf8(w->device()->DeviceName());
+      if (w == &dx8 && scene.dx8Draws >= 0) {
+        EXPECT_EQ(counts.drawn, scene.dx8Draws);
+      }
       (w == &dx8 ? frames.first : frames.second) = frame;
     }
     return frames;
@@ -300,6 +305,35 @@ const CrossScene kScenes[] = {
        d->SetRenderState(rsFilterNearest);
        d->DrawPixmapTiled(p.checker, MakeRectF(36, 2, 63, 45));
      }},
+    // Sprites of one picture, each placed by its own world matrix (some
+    // turned) and showing its own part of the picture: one draw. (No pixel
+    // centre samples exactly on a texel's edge, where corners placed before
+    // the draw may round to the other texel.)
+    {"SpritesOfOnePicture",
+     [](TDevice* d, const Pixmaps& p) {
+       Pixmap2D(d, p.checker, rsFilterNearest);
+       d->SetRenderState(rsBlendAlpha);
+       for (int i = 0; i < 30; ++i) {
+         TMatrix4F place = IdentityMatrix4F;
+         place(3, 0) = static_cast<float>(i % 6 * 10 + 1);
+         place(3, 1) = static_cast<float>(i / 6 * 9 + 1);
+         if (i % 4 == 0) {  // a quarter turn about its corner, then back into its cell
+           place(0, 0) = place(1, 1) = 0;
+           place(0, 1) = 1;
+           place(1, 0) = -1;
+           place(3, 0) += 8;
+         }
+         d->SetWorldMatrix(place);
+         TTextureMatrix part;
+         part.m[0][0] = part.m[1][1] = 0.5f;
+         part.m[2][0] = static_cast<float>(i % 2) * 0.5f;
+         part.m[2][1] = static_cast<float>(i % 3 == 0) * 0.5f;
+         d->SetTextureMatrix(part);
+         d->DrawPixmap(p.checker, MakeRectF(0, 0, 8, i % 5 == 0 ? 5.25f : 8));
+         d->SetTextureMatrix(TTextureMatrix{});
+       }
+     },
+     0xFF203040, 0, {}, 1},
     {"AlphaBlending",
      [](TDevice* d, const Pixmaps& p) {
        Screen(d);

@@ -202,8 +202,10 @@ class Device final : public IDirect3DDevice8 {
   void ApplyMaterial(const FVFLayout& layout);
   void ApplyStages(const FVFLayout& layout, const uint8_t* vertices, UINT stride);
   void ApplyRaster();
-  void ApplyArrays(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT vertexCount);
-  bool PrepareDraw(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT vertexCount);
+  // A draw reads vertices firstVertex to firstVertex + vertexCount of the
+  // arrays at `vertices`; only those are converted for GL.
+  void ApplyArrays(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT firstVertex, UINT vertexCount);
+  bool PrepareDraw(const FVFLayout& layout, const uint8_t* vertices, UINT stride, UINT firstVertex, UINT vertexCount);
   void FinishDraw(const FVFLayout& layout);
   // Margins of the GL viewport around Direct3D's, in pixels.
   struct GuardBand {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "compat/d3d8/test_hooks.h"
 #include "engine/applet/applet.h"
 #include "engine/media/skin_pixmap_persistent.h"
 #include "engine/scene/sprite.h"
@@ -69,4 +70,36 @@ TEST_P(SpriteWithPng, DrawsThePicturesPixelsInAFrameReadBackFromGL) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, SpriteWithPng, ::testing::Values("ogl", "dx8"));
+
+// Sprites of one picture, each where it is and some turned, cost the frame
+// one draw on the default device, whatever their number; each shows its
+// picture where it lies.
+TEST(SpritesOfOnePicture, AreOneDrawAndEachShowsWhereItLies) {
+  auto drawsWith = [](int sprites, Frame& frame) {
+    std::string children;
+    for (int i = 0; i < sprites; ++i) {
+      children += "<Sprite name=\"s" + std::to_string(i) + "\" position.x=\"" + std::to_string(4 + i % 8 * 8) +
+                  "\" position.y=\"" + std::to_string(4 + i / 8 * 8) + "\" zAngle=\"" + std::to_string(i % 3) +
+                  "\" width=\"6\" height=\"6\"/>";
+    }
+    AppletWorld world(AppletText(R"(width="64" height="48" title="Sprites" bkColor="#FF000000")", children));
+    std::vector<uint8_t> png;
+    EncodePng(2, 2, std::vector<uint32_t>(4, kRed), png);
+    world.game.write("red.png", std::string(png.begin(), png.end()));
+    for (int i = 0; i < sprites; ++i) {
+      auto* sprite = dynamic_cast<Sprite*>(world.applet->findByName(u"s" + AnsiToWide(std::to_string(i))));
+      if (sprite) sprite->pixmap()->setFileName(u"red.png");
+    }
+    d3d8_test::TakeDrawCounts();
+    frame = RenderFrame(world.applet);
+    return d3d8_test::TakeDrawCounts().drawn;
+  };
+  Frame one, many;
+  const int oneDraws = drawsWith(1, one);
+  EXPECT_EQ(drawsWith(48, many), oneDraws);
+  for (int i = 0; i < 48; ++i) {
+    EXPECT_TRUE(Near(many.at(4 + i % 8 * 8, 4 + i / 8 * 8), kRed)) << i;
+    EXPECT_FALSE(Near(many.at(i % 8 * 8, i / 8 * 8), kRed)) << i;
+  }
+}
 }  // namespace
