@@ -4,6 +4,7 @@
 
 #include "core/objects/effect.h"
 #include "core/objects/step_handler.h"
+#include "core/streams/object_file.h"
 #include "engine/applet/applet.h"
 #include "engine/container.h"
 #include "engine/effects/timer.h"
@@ -123,6 +124,7 @@ void VisualObject::setMaterial(const WideString& name) {
   if (name == material_) return;
   material_ = name;
   materialNameReported_ = false;
+  materialPlace_ = ObjectFilePlace();
   if (cachedMaterial_) {
     Applet* applet = ownerApplet();
     holdReference(cachedMaterial_, applet ? applet->findMaterial(name) : nullptr);

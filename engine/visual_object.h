@@ -129,6 +129,9 @@ class VisualObject : public BaseObject {
   // object and name).
   bool materialNameReported() const { return materialNameReported_; }
   void setMaterialNameReported() { materialNameReported_ = true; }
+  // " in file main.qxml line 7" when the material name came from an object
+  // file; empty when a script set it.
+  const WideString& materialPlace() const { return materialPlace_; }
   TColorARGB colorOverride() const { return colorOverride_; }
   void setColorOverride(TColorARGB color) { colorOverride_ = color; }
   VisualObject* prevCaptured() const { return prevCaptured_; }
@@ -193,4 +196,5 @@ class VisualObject : public BaseObject {
   TColorARGB colorOverride_ = 0xFFFFFFFFu;
   BaseObject* cachedMaterial_ = nullptr;
   bool materialNameReported_ = false;
+  WideString materialPlace_;
 };

@@ -50,6 +50,7 @@ void GuiObject::Create(TObject* owner) {
   // may read the object's stored properties over them.
   auto* ownerObject = dynamic_cast<BaseObject*>(owner);
   font_ = New<TFontPersistent>(ownerObject ? ownerObject->applet() : nullptr);
+  font_->setHolder(this);
   setHotTrack(true);
   setDesignTrack(true);
   setMaterial(u"gui");

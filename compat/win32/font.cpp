@@ -83,6 +83,18 @@ HFONT SelectFont(HDC dc, HFONT font) {
   return previous;
 }
 
+int GetTextFaceA(HDC dc, int count, char* name) {
+  auto font = FontOf(dc);
+  if (!font) return 0;
+  const int length = static_cast<int>(font->faceName.size());
+  if (!name) return length + 1;
+  if (count <= 0) return 0;
+  const int copied = std::min(length, count - 1);
+  std::copy_n(font->faceName.data(), copied, name);
+  name[copied] = '\0';
+  return copied + 1;
+}
+
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
   auto font = FontOf(dc);
   if (!font || !metrics) return FALSE;

@@ -52,6 +52,11 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 // takes fonts as well, see gdi.h).
 HFONT SelectFont(HDC dc, HFONT font);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The face name of the selected font, with its terminating zero, into `name`
+// (at most `count` characters); answers the count copied with the zero, or
+// with no buffer the count needed. A family the system lacks gives the name
+// of the face that stands in for it.
+int GetTextFaceA(HDC dc, int count, char* name);
 BOOL GetTextExtentPoint32W(HDC dc, const char16_t* text, int length, SIZE* size);
 BOOL GetCharABCWidthsFloatW(HDC dc, UINT first, UINT last, ABCFLOAT* widths);
 COLORREF SetTextColor(HDC dc, COLORREF color);

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -32,6 +33,7 @@ FT_Library Library() {
 }
 
 struct MatchedFile {
+  std::string family;
   std::string path;
   int index = 0;
   int weight = FC_WEIGHT_REGULAR;
@@ -62,6 +64,10 @@ bool MatchFile(const std::string& family, int weight, bool italic, uint32_t code
   if (!match) return false;
   FcChar8* file = nullptr;
   bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
+  FcChar8* matchedFamily = nullptr;
+  if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch && matchedFamily) {
+    out.family = reinterpret_cast<const char*>(matchedFamily);
+  }
   if (found) {
     out.path = reinterpret_cast<const char*>(file);
     FcPatternGetInteger(match, FC_INDEX, 0, &out.index);
@@ -70,6 +76,29 @@ bool MatchFile(const std::string& family, int weight, bool italic, uint32_t code
   }
   FcPatternDestroy(match);
   return found;
+}
+
+bool SameFamily(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The family fontconfig gives a name it knows nothing of.
+const std::string& FallbackFamily() {
+  static const std::string family = [] {
+    MatchedFile file;
+    return MatchFile("qplay-no-such-family", 400, false, 0, file) ? file.family : std::string();
+  }();
+  return family;
+}
+
+// A family that ends on the fallback face was not there, unless it names
+// that face or fontconfig's generic default itself.
+std::string FaceNameOf(const std::string& asked, const MatchedFile& file) {
+  const bool substituted = SameFamily(file.family, FallbackFamily()) && !SameFamily(asked, file.family) &&
+                           !asked.empty() && !SameFamily(asked, "sans-serif") && !SameFamily(asked, "sans");
+  return substituted ? file.family : asked;
 }
 
 // The em size in pixels for a requested height: a negative height is the em
@@ -173,6 +202,7 @@ std::shared_ptr<FontObject> OpenFont(const std::string& family, int height, int 
   font->family = family;
   font->weight = weight;
   font->italic = italic;
+  font->faceName = FaceNameOf(family, file);
   const int em = EmPixels(font->main.face->face, height);
   if (FT_Set_Pixel_Sizes(font->main.face->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
   font->em = em;

@@ -154,7 +154,7 @@ AppletInfo SomeEngine::getAppletInfo(const std::string& path) {
     if (!manager) return info;
     if (external_) external_->setRoot(FolderOf(path));
     std::string text;
-    if (ReadAppletText(*manager, text)) info = ParseAppletInfo(text);
+    if (ReadAppletText(*manager, text)) info = ParseAppletInfo(Utf8OfUtf16Text(std::move(text)));
   } catch (const std::exception&) {
     LogError(u"Can't get applet's info");
   }

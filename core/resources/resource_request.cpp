@@ -11,9 +11,12 @@ ResourceRequest::ResourceRequest(const TObject* object, const char* property)
   innermost = this;
 }
 
+ResourceRequest::ResourceRequest(WideString path) : path_(std::move(path)), outer_(innermost) { innermost = this; }
+
 ResourceRequest::~ResourceRequest() { innermost = outer_; }
 
 WideString ResourceRequest::current() {
+  if (innermost && !innermost->path_.empty()) return innermost->path_;
   if (!innermost || !innermost->object_) return {};
   const TObject* object = innermost->object_;
   const auto* component = dynamic_cast<const TGComponent*>(object);

@@ -11,6 +11,9 @@ class ResourceRequest {
  public:
   // The property text must outlive the request.
   ResourceRequest(const TObject* object, const char* property);
+  // A script's write through a member ("hero.pixmap.fileName"): the path
+  // from the named object is given whole.
+  explicit ResourceRequest(WideString path);
   ~ResourceRequest();
   ResourceRequest(const ResourceRequest&) = delete;
   ResourceRequest& operator=(const ResourceRequest&) = delete;
@@ -20,8 +23,9 @@ class ResourceRequest {
   static WideString current();
 
  private:
-  const TObject* object_;
-  const char* property_;
+  const TObject* object_ = nullptr;
+  const char* property_ = nullptr;
+  WideString path_;
   ResourceRequest* outer_;
 };
 

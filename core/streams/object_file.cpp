@@ -334,8 +334,21 @@ TGComponent* NoGlobalComponent(std::string_view) { return nullptr; }
 
 // ---- the reader of object files -------------------------------------------------------------
 
+namespace {
+TSomeReader* activeReader = nullptr;
+}  // namespace
+
+TSomeReader::~TSomeReader() { activeReader = outer_; }
+
+WideString ObjectFilePlace() { return activeReader ? activeReader->whereAmI() : WideString(); }
+
+NoObjectFilePlace::NoObjectFilePlace() : hidden_(activeReader) { activeReader = nullptr; }
+
+NoObjectFilePlace::~NoObjectFilePlace() { activeReader = hidden_; }
+
 TSomeReader::TSomeReader(TStream* stream, const std::string& fileName, BaseObject* root)
-    : TGReader(stream, kBufferSize), fileName_(fileName), root_(root) {
+    : TGReader(stream, kBufferSize), fileName_(fileName), root_(root), outer_(activeReader) {
+  activeReader = this;
   events().onError = [this](const WideString& message) {
     LogError(message + whereAmI());
     return true;

@@ -21,6 +21,9 @@ class TStream;
 class TSomeReader : public TGReader {
  public:
   TSomeReader(TStream* stream, const std::string& fileName, BaseObject* root);
+  ~TSomeReader() override;
+  TSomeReader(const TSomeReader&) = delete;
+  TSomeReader& operator=(const TSomeReader&) = delete;
 
   const std::string& fileName() const { return fileName_; }
   // Given for an image just converted from text: its conversion has already
@@ -35,6 +38,28 @@ class TSomeReader : public TGReader {
   std::string fileName_;
   BaseObject* root_;
   const SourceLines* sourceLines_ = nullptr;
+  TSomeReader* outer_;  // the read this one interrupts, if any
+
+  friend WideString ObjectFilePlace();
+  friend class NoObjectFilePlace;
+};
+
+// Where the object file being read now is: " in file main.qxml line 7" for
+// the entry being read, empty when no object file is being read. A setter
+// keeps it for a fault it can only find later (a name resolved on drawing).
+WideString ObjectFilePlace();
+
+// A script that runs while a file is read (an applet's onLoad) writes from
+// no place in the file: within this scope there is none.
+class NoObjectFilePlace {
+ public:
+  NoObjectFilePlace();
+  ~NoObjectFilePlace();
+  NoObjectFilePlace(const NoObjectFilePlace&) = delete;
+  NoObjectFilePlace& operator=(const NoObjectFilePlace&) = delete;
+
+ private:
+  TSomeReader* hidden_;
 };
 
 // Loads the object file `name` through the manager: into `target` when given,

@@ -97,7 +97,10 @@ void TParser::skipBlanks() {
 void TParser::error(const std::string& message) {
   ++errorCount_;
   if (onError_ && onError_(message)) return;
-  LogError(AnsiToWide("Parse error " + message + std::to_string(line_)));
+  // The system's own text, then the file and line, as other object-file lines.
+  const WideString place = sourceName_.empty() ? WideString()
+                                               : u" in file " + sourceName_ + u" line " + AnsiToWide(std::to_string(line_));
+  LogError(AnsiToWide("Parse error " + message + std::to_string(line_)) + place);
 }
 
 // ---- tokens ---------------------------------------------------------------------------
@@ -298,7 +301,10 @@ constexpr int kMaxReportedErrors = 100;
 
 class TextToBinary {
  public:
-  TextToBinary(TStream& source, TStream& target) : parser_(&source), out_(&target, kFileFilerBufferSize) {}
+  TextToBinary(TStream& source, TStream& target, const WideString& sourceName)
+      : parser_(&source), out_(&target, kFileFilerBufferSize) {
+    parser_.setSourceName(sourceName);
+  }
 
   void run() {
     out_.emitSignature();
@@ -552,8 +558,8 @@ class TextToBinary {
 
 }  // namespace
 
-void objectTextToBinary(TStream& source, TStream& target) {
-  TextToBinary converter(source, target);
+void objectTextToBinary(TStream& source, TStream& target, const WideString& sourceName) {
+  TextToBinary converter(source, target, sourceName);
   converter.run();
 }
 
@@ -573,9 +579,12 @@ void convertTextForm(TStream& source, TStream& target, const WideString& sourceN
   source.Seek(-got, SeekOrigin::Current);
   std::string_view text(head, static_cast<size_t>(got));
   text = text.substr(0, text.find('\0'));
-  if (text.substr(0, 10).find("xml") != std::string_view::npos || BeginsWithMarkup(text)) {
+  // UTF-16 text (its byte-order mark first) is read as XML, which is all
+  // an editor saves so: the keyword form is 8-bit text.
+  const bool utf16 = got >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
+  if (utf16 || text.substr(0, 10).find("xml") != std::string_view::npos || BeginsWithMarkup(text)) {
     xmlToBinary(source, target, sourceName, lines);
   } else {
-    objectTextToBinary(source, target);
+    objectTextToBinary(source, target, sourceName);
   }
 }

@@ -68,6 +68,8 @@ class TParser {
   // Reports a message: to the error event, else to the engine error log as
   // "Parse error " + message + line number.
   void error(const std::string& message);
+  // The file the text comes from, named with the line in every report.
+  void setSourceName(const WideString& name) { sourceName_ = name; }
 
  private:
   void readBuffer();
@@ -92,10 +94,11 @@ class TParser {
   char floatSuffix_ = 0;
   std::string string_;     // the value of a string token (8-bit)
   WideString wideString_;  // the value of a string token (wide)
+  WideString sourceName_;
 };
 
 // Converts keyword text at the source's position into a binary object stream.
-void objectTextToBinary(TStream& source, TStream& target);
+void objectTextToBinary(TStream& source, TStream& target, const WideString& sourceName = {});
 
 // The form dispatcher: text with "xml" within its first ten bytes, or whose
 // first character after blanks is "<", is the XML form, anything else the

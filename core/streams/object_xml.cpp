@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/objects/class_registry.h"
@@ -528,11 +529,16 @@ class XmlToBinary {
     if (!sourceName_.empty() && (error.domain == XML_FROM_PARSER || error.domain == XML_FROM_NAMESPACE)) {
       tail += " in file " + WideToUtf8(sourceName_);
     }
+    std::pair<bool, WideString> message;
     switch (error.level) {
-      case XML_ERR_WARNING: parserMessages_.emplace_back(false, Utf8ToWide("XML Warning: " + tail)); break;
-      case XML_ERR_ERROR: parserMessages_.emplace_back(true, Utf8ToWide("XML Parser: " + tail)); break;
-      case XML_ERR_FATAL: parserMessages_.emplace_back(true, Utf8ToWide("XML Fatal Parser: " + tail)); break;
-      default: break;
+      case XML_ERR_WARNING: message = {false, Utf8ToWide("XML Warning: " + tail)}; break;
+      case XML_ERR_ERROR: message = {true, Utf8ToWide("XML Parser: " + tail)}; break;
+      case XML_ERR_FATAL: message = {true, Utf8ToWide("XML Fatal Parser: " + tail)}; break;
+      default: return;
+    }
+    // An entity that refers to itself is met again at every use: told once.
+    if (std::find(parserMessages_.begin(), parserMessages_.end(), message) == parserMessages_.end()) {
+      parserMessages_.push_back(std::move(message));
     }
   }
 
@@ -831,7 +837,12 @@ class XmlToBinary {
       }
       case TypeKind::Float: {
         double number;
-        if (!ParseFloat(value, number)) return invalidValue(cls, attribute, value, line);
+        // "nan", "inf" and "1e39" would put NaN or infinity into sizes and
+        // positions: refused, as a script's write of them is.
+        if (!ParseFloat(value, number) || !std::isfinite(number) ||
+            std::fabs(number) > std::numeric_limits<float>::max()) {
+          return invalidValue(cls, attribute, value, line);
+        }
         beginEntry(name, line);
         out_.emitSingle(static_cast<float>(number));
         return;
@@ -952,8 +963,26 @@ int SourceLineAt(const SourceLines& lines, int64_t offset) {
   return after == lines.begin() ? 0 : std::prev(after)->line;
 }
 
+namespace {
+// A document saved as UTF-16 (an editor's "Unicode"), by its byte-order
+// mark, as UTF-8 with its declaration saying so; other text as it is.
+std::string Utf8OfUtf16Document(std::string text) {
+  const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+  if (!utf16) return text;
+  std::string utf8 = Utf8OfUtf16Text(std::move(text));
+  const size_t declarationEnd = utf8.starts_with("<?xml") ? utf8.find("?>") : std::string::npos;
+  const size_t encoding = utf8.rfind("encoding", declarationEnd);
+  if (declarationEnd != std::string::npos && encoding != std::string::npos) {
+    const size_t open = utf8.find_first_of("\"'", encoding);
+    const size_t close = open < declarationEnd ? utf8.find(utf8[open], open + 1) : std::string::npos;
+    if (close < declarationEnd) utf8.replace(open + 1, close - open - 1, "UTF-8");
+  }
+  return utf8;
+}
+}  // namespace
+
 void xmlToBinary(TStream& source, TStream& target, const WideString& sourceName, SourceLines* lines) {
-  std::string text = RestOf(source);
+  std::string text = Utf8OfUtf16Document(RestOf(source));
   if (text.size() > static_cast<size_t>(INT32_MAX)) throw EReadError("XML document too large");
 
   // The parser's own nesting limit (256) lies below the bound every reader

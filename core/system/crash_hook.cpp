@@ -123,14 +123,14 @@ void WriteAll(int fd, const char* text, size_t n) {
   }
 }
 
-// One error line of the log: "HH:MM:SS (e) text", CR LF in the log file.
+// One error line of the log: "HH:MM:SS (e) text", LF-ended like the others.
 void Emit(int logFile, const char* text) {
   CivilTime now = LocalTimeNow();
   CrashLine line;
   line.decimal(now.hour, 2).add(":").decimal(now.minute, 2).add(":").decimal(now.second, 2).add(" (e) ").add(text);
   if (logFile >= 0) {
     WriteAll(logFile, line.text(), line.size());
-    WriteAll(logFile, "\r\n", 2);
+    WriteAll(logFile, "\n", 1);
   }
   WriteAll(STDERR_FILENO, line.text(), line.size());
   WriteAll(STDERR_FILENO, "\n", 1);

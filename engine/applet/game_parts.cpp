@@ -82,11 +82,21 @@ void GameParts::loadMaterials() {
     freeOwnMaterials();
     materials_ = own;
     ownsMaterials_ = false;
-    return;
+  } else if (materials_) {
+    addMaterial(u"default", kDefaultMaterialGray, true);
+    addMaterial(u"gui", 0xFFFFFFFFu, false);
   }
-  if (!materials_) return;
-  addMaterial(u"default", kDefaultMaterialGray, true);
-  addMaterial(u"gui", 0xFFFFFFFFu, false);
+  materialsLoaded_ = true;
+  CheckMaterialNames(*applet(), *applet());
+}
+
+void GameParts::reportMissingBuiltInMaterial(const WideString& name, const WideString& owner) {
+  // Only a game's own materials can leave a built-in one out.
+  if (ownsMaterials_ || !materials_ || !missingBuiltInsTold_.insert(name).second) return;
+  const WideString loss = name == u"gui" ? u"rects, sprites and widgets draw black"
+                                         : u"shapes without a material of their own are not drawn";
+  LogError(u"The game's Materials have no material \"" + name + u"\", named by " + owner + u".material: " + loss + u"; add <Material name=\"" + name +
+           u"\"/> to it");
 }
 
 void GameParts::addMaterial(const WideString& name, TColorARGB color, bool lighting) {

@@ -9,6 +9,8 @@
 // built-in default skin, the default cursor, the filter through which the
 // cache loads pixmaps and meshes, the sound engine, the preferences and
 // the score table.
+#include <set>
+
 #include "engine/applet/applet_parts.h"
 #include "engine/applet/applet_sound.h"
 #include "engine/particles/particle_renderers.h"
@@ -39,6 +41,12 @@ class GameParts : public AppletParts, public TFilterHost {
   bool createMaterials() override;
   void loadMaterials() override;
   BaseObject* findMaterial(const WideString& name) override;
+  // A game's own materials replace the built-in ones: one line a run for a
+  // built-in one they leave out that a shape draws with.
+  void reportMissingBuiltInMaterial(const WideString& name, const WideString& owner);
+  // Whether the game's materials (its own or the built-in ones) are there:
+  // before, no material name can be found.
+  bool materialsLoaded() const { return materialsLoaded_; }
   void loadFonts() override;
   bool loadDefaultSkin() override;
   BaseObject* defaultSkin() override;
@@ -92,6 +100,7 @@ class GameParts : public AppletParts, public TFilterHost {
 
  private:
   void addMaterial(const WideString& name, TColorARGB color, bool lighting);
+
   void ensureFont(const WideString& name);
   void freeOwnMaterials();
   void freePlayerFiles();
@@ -100,6 +109,8 @@ class GameParts : public AppletParts, public TFilterHost {
   Materials* materials_ = nullptr;
   // False when materials_ is the main object's own group, which the tree owns.
   bool ownsMaterials_ = false;
+  std::set<WideString> missingBuiltInsTold_;
+  bool materialsLoaded_ = false;
   Skin* skin_ = nullptr;
   Preferences* preferences_ = nullptr;
   ScoreTable* scoreTable_ = nullptr;

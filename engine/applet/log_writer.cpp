@@ -102,13 +102,14 @@ void TLog::Write(const WideString& line) {
   const WideString& name = LogName();
   if (name.empty() || cut_) return;  // the name is not known yet: the line is lost
   if (!openFor(name)) return;
-  std::string bytes = WideToAnsi(line) + "\r\n";
+  // UTF-8 with LF ends, as on the terminal: Linux tools read it as text.
+  std::string bytes = WideToUtf8(line) + "\n";
   if (written_ + static_cast<int64_t>(bytes.size()) > sizeLimit_) {
     cut_ = true;
-    bytes = WideToAnsi(FormatLogLine(u"The log is cut here: it reached its size limit of " +
+    bytes = WideToUtf8(FormatLogLine(u"The log is cut here: it reached its size limit of " +
                                          AnsiToWide(std::to_string(sizeLimit_)) + u" bytes",
                                      true)) +
-            "\r\n";
+            "\n";
   }
   if (!append(bytes)) return;
   written_ += static_cast<int64_t>(bytes.size());

@@ -207,10 +207,11 @@ bool TJavaScriptEngine::evaluate(const WideString& source) {
   JS::CompileOptions options(cx);
   options.setFileAndLine(fileName.c_str(), kFirstHandlerLine);
   // Compiled once per handler text, not on every run.
-  JS::RootedScript script(cx, handlerScripts_->scriptFor(cx, options, label, source));
+  bool failedBefore = false;
+  JS::RootedScript script(cx, handlerScripts_->scriptFor(cx, options, label, source, failedBefore));
   JS::RootedValue result(cx);
   bool ok = script && JS_ExecuteScript(cx, script, &result);
-  if (!ok) ReportPendingJsException(cx, label);
+  if (!ok && !failedBefore) ReportPendingJsException(cx, label);
   if (scope.outermost()) js::RunJobs(cx);
   return ok;
 }
@@ -244,6 +245,12 @@ TScript* TJavaScriptEngine::loadScript(TResourceMan* manager, const WideString& 
       return nullptr;
     }
     compile = !stencil;
+    // The compiled form holds no source: an error the script raises quotes
+    // its line from the file, on this run as on the one that compiled it.
+    std::vector<uint8_t> sourceBytes;
+    if (stencil && haveSource && ReadWholeStream(manager, sourceName, sourceBytes)) {
+      rememberSource(sourceName, ScriptText(sourceBytes), kFirstFileLine);
+    }
   }
   if (compile) {
     WideString text;
@@ -303,6 +310,16 @@ void TJavaScriptEngine::registerClass(const ClassInfo& cls) {
   if (realm_) realm_->exposeClass(cls);
 }
 
+namespace {
+// An object of the game's tree that stays: a service of the applet (the
+// built-in materials a game's own replace) or an object on its way out (a
+// level being loaded again) may give its name away.
+bool IsLiveTreeObject(const TObject* object) {
+  const auto* node = dynamic_cast<const BaseObject*>(object);
+  return node && node->parent() && !node->isDisposed();
+}
+}  // namespace
+
 void TJavaScriptEngine::exportObject(const WideString& name, const WideString& className, TObject* object) {
   if (!object || !realm_) return;
   JSContext* cx = realm_->cx();
@@ -332,7 +349,12 @@ void TJavaScriptEngine::exportObject(const WideString& name, const WideString& c
     JS::RootedValue previous(cx);
     if (JS_GetUCProperty(cx, global, globalName.data(), globalName.size(), &previous) && previous.isObject()) {
       WrapperEntry* old = EntryOfInstance(&previous.toObject());
-      if (old && old != entry) exportedCount_ -= static_cast<int>(std::erase(old->globals, globalName));
+      if (old && old != entry) {
+        if (IsLiveTreeObject(old->native) && IsLiveTreeObject(object) && !name.empty()) {
+          reportSharedName(globalName, old->native, object);
+        }
+        exportedCount_ -= static_cast<int>(std::erase(old->globals, globalName));
+      }
     }
     ok = JS_SetUCProperty(cx, global, globalName.data(), globalName.size(), value);
   } else {
@@ -345,6 +367,27 @@ void TJavaScriptEngine::exportObject(const WideString& name, const WideString& c
     entry->globals.push_back(globalName);
     ++exportedCount_;
   }
+}
+
+namespace {
+// "level.hero": the names from below the applet down to the object.
+WideString TreePlace(const TObject* object) {
+  const auto* node = dynamic_cast<const BaseObject*>(object);
+  if (!node) return AnsiToWide(object->className());
+  WideString place = node->name().empty() ? AnsiToWide(node->className()) : node->name();
+  for (const BaseObject* up = node->parent(); up && up != node->applet() && up->parent(); up = up->parent()) {
+    place = (up->name().empty() ? AnsiToWide(up->className()) : up->name()) + u"." + place;
+  }
+  return place;
+}
+}  // namespace
+
+void TJavaScriptEngine::reportSharedName(const WideString& name, const TObject* first, const TObject* second) {
+  // Once a name a run: a game that makes its objects again and again under
+  // one name hears of it once.
+  if (!sharedNamesReported_.insert(name).second) return;
+  LogError(u"Two objects are named " + name + u": " + TreePlace(first) + u" and " + TreePlace(second) +
+           u"; scripts now reach the second as " + name);
 }
 
 void TJavaScriptEngine::deleteGlobalsOf(WrapperEntry& entry) {

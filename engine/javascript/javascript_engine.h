@@ -9,6 +9,7 @@
 // its own global. The library's headers stay inside engine/javascript/.
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/script_engine.h"
 
@@ -75,6 +76,8 @@ class TJavaScriptEngine : public TScriptEngine {
   class RunScope;
   // Deletes the globals that still hold the entry's script object.
   void deleteGlobalsOf(WrapperEntry& entry);
+  // A second live object exported under a name the first still holds.
+  void reportSharedName(const WideString& name, const TObject* first, const TObject* second);
 
   // Remembers the text run under a name, whose lines count from `firstLine`.
   void rememberSource(const WideString& name, const WideString& text, unsigned firstLine);
@@ -88,6 +91,7 @@ class TJavaScriptEngine : public TScriptEngine {
   std::unique_ptr<JsHandlerScripts> handlerScripts_;
   bool holdsContext_ = false;
   int exportedCount_ = 0;
+  std::unordered_set<WideString> sharedNamesReported_;
   WideString currentScriptFile_;
   int running_ = 0;
   bool freeDeferred_ = false;

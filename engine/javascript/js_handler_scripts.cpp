@@ -10,23 +10,26 @@ constexpr size_t kMostKeptHandlers = 4096;
 }  // namespace
 
 JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options,
-                                      const WideString& label, const WideString& text) {
+                                      const WideString& label, const WideString& text, bool& failedBefore) {
+  failedBefore = false;
   auto found = byLabel_.find(label);
-  if (found != byLabel_.end() && found->second.script && found->second.text == text) return *found->second.script;
+  if (found != byLabel_.end() && found->second.text == text) {
+    if (found->second.script) return *found->second.script;
+    failedBefore = true;
+    return nullptr;
+  }
 
   ++compileCount_;
   JS::SourceText<char16_t> source;
   if (!source.init(cx, text.data(), text.size(), JS::SourceOwnership::Borrowed)) return nullptr;
   JS::RootedScript script(cx, JS::Compile(cx, options, source));
-  if (!script) {
-    if (found != byLabel_.end()) byLabel_.erase(found);
-    return nullptr;
-  }
   if (found == byLabel_.end()) {
     if (byLabel_.size() >= kMostKeptHandlers) byLabel_.clear();
     found = byLabel_.try_emplace(label).first;
   }
   found->second.text = text;
-  found->second.script = std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script);
+  // A text that does not compile is kept without a script: it fails again
+  // without being compiled or told again.
+  found->second.script = script ? std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script) : nullptr;
   return script;
 }

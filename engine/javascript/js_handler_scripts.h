@@ -17,9 +17,11 @@ class JsHandlerScripts {
  public:
   // The script of `text` run under `label` (the options carry that label as
   // the file name). Nil, with the library's exception pending, when the text
-  // does not compile; a text that failed is compiled again the next time.
+  // does not compile; the same text under the same label again gives nil
+  // at once with nothing pending and `failedBefore` set, so that its error
+  // is told once, not on every frame.
   JSScript* scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options, const WideString& label,
-                      const WideString& text);
+                      const WideString& text, bool& failedBefore);
   // How many texts were compiled, failures included.
   uint64_t compileCount() const { return compileCount_; }
 

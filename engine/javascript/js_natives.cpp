@@ -13,6 +13,8 @@
 #include <jsfriendapi.h>
 
 #include "core/objects/base_object.h"
+#include "core/resources/resource_request.h"
+#include "core/streams/object_file.h"
 #include "core/system/log.h"
 #include "core/text/exceptions.h"
 #include "engine/javascript/javascript_engine.h"
@@ -75,6 +77,30 @@ bool GetPublished(JSContext* cx, unsigned argc, JS::Value* vp) {
   return BindingFailure::endNative(cx, ok, [&] { return u"Can't read property " + AnsiToWide(prop->name); });
 }
 
+// "hero.pixmap" for the wrapper of a sprite's pixmap: the named object and
+// the members that lead from it; empty for a wrapper of a named object.
+WideString MemberPath(const WrapperEntry& entry) {
+  if (!entry.holder || !entry.prop) return {};
+  const WrapperEntry& holder = *entry.holder;
+  WideString path = MemberPath(holder);
+  if (path.empty()) {
+    const auto* component = dynamic_cast<const TGComponent*>(holder.native);
+    path = component && !component->name().empty() ? component->name()
+           : holder.native                          ? AnsiToWide(holder.native->className())
+                                                    : WideString(u"?");
+  }
+  return path + u"." + AnsiToWide(entry.prop->name);
+}
+
+// Who names a file a write from a script loads: reported with the file when
+// it is not there, as for the same write in an object file.
+std::optional<ResourceRequest> RequestOfWrite(JSObject* self, const TObject* object, const PropInfo& prop) {
+  if (prop.kind() != TypeKind::WideText && prop.kind() != TypeKind::AnsiText) return std::nullopt;
+  const WrapperEntry* entry = EntryOfInstance(self);
+  if (entry && entry->holder) return std::optional<ResourceRequest>(std::in_place, MemberPath(*entry) + u"." + AnsiToWide(prop.name));
+  return std::optional<ResourceRequest>(std::in_place, object, prop.name.c_str());
+}
+
 bool SetPublished(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const auto* prop = ReservedPointer<PropInfo>(&args.callee(), 0);
@@ -86,7 +112,10 @@ bool SetPublished(JSContext* cx, unsigned argc, JS::Value* vp) {
   // write is accepted and has no effect.
   bool ok = Guarded(cx, [&] {
     TObject* object = LiveTarget(self, prop->declaredBy);
-    return !object || WritePublishedProperty(cx, object, *prop, value);
+    if (!object) return true;
+    const std::optional<ResourceRequest> request = RequestOfWrite(self, object, *prop);
+    const NoObjectFilePlace fromAScript;
+    return WritePublishedProperty(cx, object, *prop, value);
   });
   return BindingFailure::endNative(cx, ok, [&] { return u"Can't write property " + AnsiToWide(prop->name); });
 }

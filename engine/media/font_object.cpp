@@ -12,6 +12,7 @@ void Font::Create(TObject* owner) {
   // read the object's stored properties into it.
   auto* ownerObject = dynamic_cast<BaseObject*>(owner);
   font_ = New<TFontPersistent>(ownerObject ? ownerObject->applet() : nullptr);
+  font_->setHolder(this);
   inherited::Create(owner);
 }
 

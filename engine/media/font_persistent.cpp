@@ -86,11 +86,18 @@ void TFontPersistent::resolveFont() {
   if (!applet || !applet->device()) return;
   if (!fontName_.empty()) {
     auto* named = dynamic_cast<Font*>(applet->findByClassAndName("Font", fontName_));
+    if (!named && fontName_ != u"default" && !nameReported_) {
+      nameReported_ = true;
+      LogError(u"Font " + fontName_ + u" not found, named by " + holderName() +
+               u".fontName; the \"default\" font stands in. Add <Font name=\"" + fontName_ +
+               u"\"/> or set fontName=\"\" to use family and size");
+    }
     if (!named) named = dynamic_cast<Font*>(applet->findByClassAndName("Font", u"default"));
     // A Font object naming itself would lend its own font to itself.
     if (named && named->font() != this) {
       font_ = named->font()->getFont();
       if (font_) lender_ = named->font();
+      reportIgnoredLooks();
       return;
     }
     LogError(u"Font error " + fontName_);
@@ -98,6 +105,20 @@ void TFontPersistent::resolveFont() {
   if (!applet->cache()) return;
   font_ = applet->cache()->getFont(family_, static_cast<int32_t>(style_.bits()), static_cast<float>(size_));
   fontFromCache_ = font_ != nullptr;
+}
+
+WideString TFontPersistent::holderName() const {
+  if (!holder_) return u"font";
+  const WideString name = holder_->name().empty() ? AnsiToWide(holder_->className()) : holder_->name();
+  return name + u".font";
+}
+
+void TFontPersistent::reportIgnoredLooks() {
+  const bool ownLooks = !SameTextAsciiW(family_, u"arial") || size_ != 10 || style_.bits() != 0;
+  if (looksReported_ || fontName_.empty() || !ownLooks) return;
+  looksReported_ = true;
+  LogError(holderName() + u" sets family, size or style, which change nothing while fontName names the Font \"" +
+           fontName_ + u"\"; set fontName=\"\" to use family and size");
 }
 
 void TFontPersistent::dropFont() {
@@ -126,18 +147,21 @@ void TFontPersistent::setFamily(const WideString& value) {
   if (value == family_) return;
   family_ = value;
   if (fontFromCache_) dropFont();
+  if (lender_) reportIgnoredLooks();
 }
 
 void TFontPersistent::setSize(int32_t value) {
   if (value == size_) return;
   size_ = value;
   if (fontFromCache_) dropFont();
+  if (lender_) reportIgnoredLooks();
 }
 
 void TFontPersistent::setStyle(TFontStyles value) {
   if (value == style_) return;
   style_ = value;
   if (fontFromCache_) dropFont();
+  if (lender_) reportIgnoredLooks();
 }
 
 void TFontPersistent::Assign(const TFontPersistent& source) {

@@ -45,6 +45,8 @@ class TFontPersistent : public TSomePersistent {
   void setStepVert(int32_t value) { stepVert_ = value; }
   const WideString& fontName() const { return fontName_; }
   void setFontName(const WideString& value) { fontName_ = value; }
+  // The object whose `font` this is: named in the lines about its mistakes.
+  void setHolder(const TGComponent* holder) { holder_ = holder; }
 
  private:
   Applet* ownerApplet() const;
@@ -54,6 +56,10 @@ class TFontPersistent : public TSomePersistent {
   void dropFont();
   // Every description that borrowed this one's font forgets it.
   void recallLentFont();
+  // Family, size or style set while fontName names a Font: they change
+  // nothing, and the author is told once how to make them count.
+  void reportIgnoredLooks();
+  WideString holderName() const;
 
   WideString colorText() const { return ColorToText(color_); }
   void setColorText(const WideString& text) { color_ = ColorFromText(text); }
@@ -78,4 +84,7 @@ class TFontPersistent : public TSomePersistent {
   // Set while the font is being resolved: Font objects that name each other
   // end there instead of recursing.
   bool resolving_ = false;
+  const TGComponent* holder_ = nullptr;
+  bool looksReported_ = false;
+  bool nameReported_ = false;
 };

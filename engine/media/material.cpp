@@ -67,19 +67,62 @@ void Materials::applyMaterial(const WideString& tag) {
   if (auto* material = dynamic_cast<Material*>(findByTagString(tag))) material->apply(kNoColor, 1.0f);
 }
 
+bool IsBuiltInMaterialName(const WideString& name) { return name == u"default" || name == u"gui"; }
+
 // ---- the frame walk's material step ---------------------------------------------
+
+namespace {
+WideString MaterialOwnerName(const VisualObject& object) {
+  return object.name().empty() ? AnsiToWide(object.className()) : object.name();
+}
+
+// The program's own layers (the top layer over the game, whose children are
+// never stored) are no mistake of the game's.
+bool InGameTree(const BaseObject& object, const Applet& applet) {
+  const BaseObject* up = &object;
+  for (; up && up != &applet; up = up->parent()) {
+    if (up->componentStyle() & csTransient) return false;
+  }
+  return up != nullptr;
+}
+
+// "yelow" would apply nothing, frame after frame, without a word. A
+// built-in name the game's own materials left out is told once, when a shape
+// that draws with it is drawn.
+void ReportUnknownMaterial(VisualObject& object, Applet& applet, const BaseObject* found, bool drawing) {
+  // Before the materials are loaded (a splash drawn while the game loads)
+  // no name is known yet.
+  GameParts* parts = GameParts::of(&applet);
+  if (found || object.materialNameReported() || object.material().empty() || !parts || !parts->materialsLoaded()) {
+    return;
+  }
+  if (IsBuiltInMaterialName(object.material())) {
+    if (drawing && InGameTree(object, applet)) {
+      parts->reportMissingBuiltInMaterial(object.material(), MaterialOwnerName(object));
+    }
+    return;
+  }
+  object.setMaterialNameReported();
+  const WideString owner = MaterialOwnerName(object);
+  LogError(u"Material " + object.material() + u" not found, named by " + owner + u".material" +
+           object.materialPlace());
+}
+}  // namespace
+
+void CheckMaterialNames(BaseObject& root, Applet& applet) {
+  if (auto* visual = dynamic_cast<VisualObject*>(&root)) {
+    ReportUnknownMaterial(*visual, applet, applet.findMaterial(visual->material()), false);
+  }
+  for (int i = 0; i < root.count(); ++i) {
+    if (BaseObject* child = root.childAt(i)) CheckMaterialNames(*child, applet);
+  }
+}
 
 void ApplyObjectMaterial(VisualObject& object) {
   if (!object.cachedMaterial()) {
     Applet* applet = object.ownerApplet();
     object.setCachedMaterial(applet ? applet->findMaterial(object.material()) : nullptr);
-    // "yelow" would apply nothing, frame after frame, without a word.
-    if (!object.cachedMaterial() && applet && !object.materialNameReported() &&
-        applet->findMaterial(u"default") && !object.material().empty()) {
-      object.setMaterialNameReported();
-      const WideString owner = object.name().empty() ? AnsiToWide(object.className()) : object.name();
-      LogError(u"Material " + object.material() + u" not found, named by " + owner + u".material");
-    }
+    if (applet) ReportUnknownMaterial(object, *applet, object.cachedMaterial(), true);
   }
   if (auto* material = dynamic_cast<Material*>(object.cachedMaterial())) {
     material->apply(object.colorOverride(), object.alpha());

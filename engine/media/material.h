@@ -9,6 +9,7 @@
 #include "core/geometry/geometry.h"
 #include "core/objects/base_object.h"
 
+class Applet;
 class VisualObject;
 
 inline constexpr TColorARGB kDefaultMaterialGray = 0xFF969696u;
@@ -67,3 +68,10 @@ class Materials : public BaseObject {
 // material by name through its applet when none is cached yet, and applies
 // it with the object's colour override and alpha. Nothing without one.
 void ApplyObjectMaterial(VisualObject& object);
+// "default" (shapes) and "gui" (rects, sprites, widgets): the materials every
+// game has unless its own `Materials` leave them out.
+bool IsBuiltInMaterialName(const WideString& name);
+// Names every object under `root` whose material the applet lacks, once, with
+// the place in the object file that named it: done as the main file is read,
+// so the file keeps no binary twin and the next run says the same.
+void CheckMaterialNames(BaseObject& root, Applet& applet);

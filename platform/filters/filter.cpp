@@ -1,14 +1,18 @@
 #include "platform/filters/filter.h"
 
+#include <set>
+
 #include "core/objects/class_builder.h"
 #include "core/resources/folder_resource_man.h"
 #include "core/resources/resource_man.h"
+#include "core/resources/resource_request.h"
 #include "core/system/log.h"
 #include "core/text/text_helpers.h"
 #include "platform/device.h"
 #include "platform/filters/filter_registry.h"
 #include "platform/filters/mesh_binary_filter.h"
 #include "platform/mesh.h"
+#include "platform/pixmap_source.h"
 #include "platform/pixmap.h"
 
 const ClassInfo& TFilter::staticClassInfo() {
@@ -29,6 +33,8 @@ namespace {
 struct PixmapKind {
   static constexpr char16_t kCopyExtension[] = u".pixmap";
   static const TFilterClass* find(const WideString& name) { return FindPixmapFilter(name); }
+  static constexpr char16_t kKindName[] = u"pictures";
+  static std::string readable() { return PixmapFilterExtensions(); }
   static TPixmap* read(const TFilterClass& cls, TFilter& owner, TResourceMan* manager, const WideString& name) {
     TPixmapFilterPtr filter = MakePixmapFilter(cls, owner.applet(), owner.host());
     return filter ? filter->readPixmap(manager, name) : nullptr;
@@ -51,6 +57,8 @@ struct PixmapKind {
 struct MeshKind {
   static constexpr char16_t kCopyExtension[] = u".mesh";
   static const TFilterClass* find(const WideString& name) { return FindMeshFilter(name); }
+  static constexpr char16_t kKindName[] = u"meshes";
+  static std::string readable() { return MeshFilterExtensions(); }
   static TMesh* read(const TFilterClass& cls, TFilter& owner, TResourceMan* manager, const WideString& name) {
     TMeshFilterPtr filter = MakeMeshFilter(cls, owner.applet(), owner.host());
     return filter ? filter->readMesh(manager, name) : nullptr;
@@ -82,6 +90,22 @@ struct MeshKind {
 };
 }  // namespace
 
+namespace {
+// "hero.tga" would show the built-in skin picture without a word: the author
+// hears which kinds of file are read.
+template <typename Kind>
+void reportUnreadable(TResourceMan* manager, const WideString& name) {
+  const size_t dot = name.rfind(u'.');
+  if (dot == WideString::npos || name.find_first_of(u"\\/", dot) != WideString::npos) return;
+  if (!manager->streamExists(name)) return;  // named as missing by the cache
+  static std::set<WideString> told;
+  if (!told.insert(LowerCaseAsciiW(name)).second) return;
+  const WideString by = ResourceRequest::current();
+  LogError(u"No filter reads " + name.substr(dot) + u" files (" + Kind::kKindName + u": " +
+           AnsiToWide(Kind::readable()) + u")" + (by.empty() ? WideString() : u", named by " + by));
+}
+}  // namespace
+
 template <typename Resource, typename Kind>
 Resource* TFilter::loadWithCopy(TResourceMan* manager, const WideString& name) {
   if (!manager) return nullptr;
@@ -102,7 +126,11 @@ Resource* TFilter::loadWithCopy(TResourceMan* manager, const WideString& name) {
     }
     return made;
   };
-  if (!sourceFilter) return readCopy();
+  if (!sourceFilter) {
+    Resource* copied = readCopy();
+    if (!copied) reportUnreadable<Kind>(manager, name);
+    return copied;
+  }
   const bool sourceExists = manager->streamExists(name);
   if ((sourceExists && !copyExists) || (copyExists && IsCacheOutdated(manager, name, copy)) ||
       (sourceExists && copyExists && copy != name && !Kind::copyMadeAsNow(*this, manager, name, copy))) {
@@ -115,6 +143,8 @@ Resource* TFilter::loadWithCopy(TResourceMan* manager, const WideString& name) {
 }
 
 TPixmap* TFilter::loadPixmap(TResourceMan* manager, const WideString& name) {
+  // A texture the device cannot make names this file, whoever asked for it.
+  const PixmapSource source(name);
   return loadWithCopy<TPixmap, PixmapKind>(manager, name);
 }
 

@@ -41,6 +41,22 @@ void RegisterFilter(const TFilterClass& filter) {
   Registry().push_back(filter);
 }
 
+namespace {
+std::string FilterExtensions(const ClassInfo& kind) {
+  std::string list;
+  for (const TFilterClass& filter : Registry()) {
+    if (!filter.info || !filter.info->inheritsFrom(kind) || !(filter.capabilities & kFilterCanRead)) continue;
+    if (list.find(filter.extension) != std::string::npos) continue;
+    list += (list.empty() ? "" : ", ") + filter.extension;
+  }
+  return list;
+}
+}  // namespace
+
+std::string PixmapFilterExtensions() { return FilterExtensions(TPixmapFilter::staticClassInfo()); }
+
+std::string MeshFilterExtensions() { return FilterExtensions(TMeshFilter::staticClassInfo()); }
+
 const TFilterClass* FindPixmapFilter(std::string_view name) {
   return FindFilter(name, TPixmapFilter::staticClassInfo());
 }

@@ -30,6 +30,10 @@ const TFilterClass* FindPixmapFilter(std::string_view name);
 const TFilterClass* FindMeshFilter(std::string_view name);
 const TFilterClass* FindPixmapFilter(const WideString& name);
 const TFilterClass* FindMeshFilter(const WideString& name);
+// ".png, .jpg, .pixmap": the extensions the registered pixmap (mesh) filters
+// read, in their order, for the author whose file none reads.
+std::string PixmapFilterExtensions();
+std::string MeshFilterExtensions();
 
 // A fresh filter object of the class for one call, owned by `owner` and
 // working for `host`.

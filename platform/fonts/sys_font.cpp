@@ -12,6 +12,7 @@
 #include "platform/device_host.h"
 #include "platform/filters/abstract_filter.h"
 #include "platform/filters/filter.h"
+#include "platform/pixmap_source.h"
 
 const ClassInfo& T3DSysFont::staticClassInfo() {
   static const ClassInfo info = ClassBuilder<T3DSysFont>("T3DSysFont").build();
@@ -75,6 +76,8 @@ bool T3DSysFont::FillAtlas(const std::vector<uint32_t>& pixels, uint32_t width, 
   keptCopy_.clear();
   TDevice* target = device();
   if (!target) return false;
+  const WideString atlasName = u"the font " + AnsiToWide(family_ + " " + std::to_string(size_));
+  const PixmapSource source(atlasName);
   atlas_ = target->CreatePixmap(static_cast<int32_t>(width), static_cast<int32_t>(height));
   if (!atlas_) return false;
   uint32_t* bits = nullptr;
@@ -97,6 +100,7 @@ void T3DSysFont::SetFields(TResourceMan* manager, const std::string& baseName, i
   style_ = style;
   size_ = size;
   family_ = family;
+  CheckFamily();
 }
 
 void T3DSysFont::LoadAtlas() {

@@ -48,6 +48,9 @@ class T3DSysFont : public TGlyphSet {
   void StoreAtlas(TResourceMan* manager, const std::string& baseName);
   // Makes the atlas and the glyph cells from the glyph table's enabled codes.
   virtual void Rasterize() = 0;
+  // Says once a run when the system lacks the family and another face
+  // stands in (also when the glyphs come from the cache files).
+  virtual void CheckFamily() {}
 
   const TGlyphTable& table() const { return table_; }
   const std::string& family() const { return family_; }

@@ -110,6 +110,22 @@ int32_t InkHeadroom(HFONT font, const TGlyphTable& table, int32_t lineHeight) {
 }
 }  // namespace
 
+void T3DSysFontWin32::CheckFamily() {
+  static std::set<std::string> told;
+  if (family().empty() || told.count(family())) return;
+  TGdiText gdi;
+  gdi.font = CreateFontA(-std::max(size(), 1), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, family().c_str());
+  if (!gdi.font) return;
+  gdi.dc = CreateCompatibleDC(nullptr);
+  SelectObject(gdi.dc, gdi.font);
+  char face[256] = {};
+  if (GetTextFaceA(gdi.dc, static_cast<int>(sizeof(face)), face) <= 0 || SameTextAscii(face, family())) return;
+  told.insert(family());
+  LogError(u"Font family " + AnsiToWide(family()) + u" is not installed; " + AnsiToWide(face) +
+           u" stands in. Name an installed family (fc-list : family lists them)");
+}
+
 void T3DSysFontWin32::Rasterize() {
   TGdiText gdi;
   gdi.font = CreateFontA(-size(), 0, 0, 0, (style() & kFontBold) ? FW_BOLD : FW_NORMAL, (style() & kFontItalic) ? 1 : 0,

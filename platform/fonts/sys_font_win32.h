@@ -9,6 +9,7 @@ class T3DSysFontWin32 : public T3DSysFont {
 
  public:
   void Rasterize() override;
+  void CheckFamily() override;
 };
 
 // The atlas never grows beyond this height.

@@ -40,7 +40,7 @@ std::vector<std::string> ScriptLines(const std::string& log) {
   size_t at = 0;
   while ((at = log.find(" (i) @", at)) != std::string::npos) {
     at += 6;
-    size_t end = log.find("\r\n", at);
+    size_t end = log.find('\n', at);
     lines.push_back(log.substr(at, end - at));
   }
   return lines;
@@ -62,7 +62,7 @@ TEST(EventPlaybackEndToEnd, ARecordingDrivesAStillGameToItsEnd) {
                                     u"3.650000000000000:1,27,0,"}));
   ASSERT_EQ(RunQplay(data.path(), game.path(), "main.qxml"), 0);
   const std::string log = data.read("qplay/replay/log.txt");
-  EXPECT_NE(log.find(" (i) Play...\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" (i) Play...\n"), std::string::npos);
   EXPECT_EQ(ScriptLines(log), (std::vector<std::string>{"down 10,20", "press 97", "down 30.5,3.5", "press 27"}));
   EXPECT_EQ(log.find(" (e) "), std::string::npos) << log;
 }

@@ -170,10 +170,10 @@ std::vector<std::string> LogLines(const std::string& log) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < log.size()) {
-    size_t end = log.find("\r\n", start);
+    size_t end = log.find('\n', start);
     if (end == std::string::npos) end = log.size();
     if (end - start > 9) lines.push_back(log.substr(start + 9, end - start - 9));
-    start = end + 2;
+    start = end + 1;
   }
   return lines;
 }
@@ -181,7 +181,7 @@ std::vector<std::string> LogLines(const std::string& log) {
 bool WaitForLine(const TempDir& data, const std::string& logFile, const std::string& line) {
   const auto deadline = PlayerClock::now() + std::chrono::seconds(60);
   while (PlayerClock::now() < deadline) {
-    if (data.read(logFile).find(") " + line + "\r\n") != std::string::npos) return true;
+    if (data.read(logFile).find(") " + line + "\n") != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

@@ -37,7 +37,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
-TEST(ProgramEndToEnd, LogsUnderTheLowerCasedTitleWithStampedCrLfLines) {
+TEST(ProgramEndToEnd, LogsUnderTheLowerCasedTitleWithStampedUtf8LfLines) {
   TempDir data, game;
   game.write("some/dir/main.qxml",
              "<?xml version=\"1.0\"?>\r\n<Applet name=\"app\" width=\"320\" height=\"200\" title=\"Hello World\" onLoad=\"applet.terminate()\">\r\n"
@@ -45,9 +45,9 @@ TEST(ProgramEndToEnd, LogsUnderTheLowerCasedTitleWithStampedCrLfLines) {
   ASSERT_EQ(RunQplay(data.path(), game.path(), "some/dir/main.qxml"), 0);
   std::string log = data.read("qplay/hello world/log.txt");
   ASSERT_FALSE(log.empty());
-  std::regex line(R"(^\d\d:\d\d:\d\d \((i|e)\) .*\r$)");
+  std::regex line(R"(^\d\d:\d\d:\d\d \((i|e)\) [^\r]*$)");
   for (const std::string& l : Lines(log)) EXPECT_TRUE(std::regex_match(l, line)) << l;
-  EXPECT_NE(log.find(" (i) Try to open qxml-file\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" (i) Try to open qxml-file\n"), std::string::npos);
 }
 
 TEST(ProgramEndToEnd, BareFileNameResolvesInTheCurrentFolder) {
@@ -120,7 +120,7 @@ TEST(ProgramEndToEnd, AFolderRunsItsMainFileAndAnUntitledGameLogsUnderTheFolderN
   game.write("Space Game/main.qxml", "<Applet width=\"64\" onLoad=\"engine.log('ran')\" onTick=\"applet.terminate()\"/>");
   for (const char* argument : {"'Space Game'", "'Space Game/'"}) {
     EXPECT_EQ(RunQplayCapturing(data.path(), game.path(), argument).status, 0) << argument;
-    EXPECT_NE(data.read("qplay/space game/log.txt").find(" (i) ran\r\n"), std::string::npos) << argument;
+    EXPECT_NE(data.read("qplay/space game/log.txt").find(" (i) ran\n"), std::string::npos) << argument;
   }
 }
 
@@ -129,14 +129,14 @@ TEST(ProgramEndToEnd, ThePreviousRunsLogIsKeptOnce) {
   game.write("main.qxml", "<Applet width=\"64\" title=\"Kept\" onLoad=\"engine.log(applet.tagString)\" "
                           "onTick=\"applet.terminate()\" tagString=\"first\"/>");
   ASSERT_EQ(RunQplayCapturing(data.path(), game.path(), "main.qxml").status, 0);
-  data.write("qplay/kept/log.txt", data.read("qplay/kept/log.txt") + "12:00:00 (e) crash report\r\n");
+  data.write("qplay/kept/log.txt", data.read("qplay/kept/log.txt") + "12:00:00 (e) crash report\n");
   game.write("main.qxml", "<Applet width=\"64\" title=\"Kept\" onLoad=\"engine.log(applet.tagString)\" "
                           "onTick=\"applet.terminate()\" tagString=\"second\"/>");
   ASSERT_EQ(RunQplayCapturing(data.path(), game.path(), "main.qxml").status, 0);
   const std::string old = data.read("qplay/kept/log.old.txt");
-  EXPECT_NE(old.find(" (i) first\r\n"), std::string::npos);
+  EXPECT_NE(old.find(" (i) first\n"), std::string::npos);
   EXPECT_NE(old.find("crash report"), std::string::npos);
-  EXPECT_NE(data.read("qplay/kept/log.txt").find(" (i) second\r\n"), std::string::npos);
+  EXPECT_NE(data.read("qplay/kept/log.txt").find(" (i) second\n"), std::string::npos);
   EXPECT_EQ(data.read("qplay/kept/log.txt").find("first"), std::string::npos);
 }
 
@@ -216,10 +216,10 @@ TEST(ProgramEndToEnd, MissingFilesAreNamedOnceWithTheObjectAndPropertyThatNamedT
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(RunQplayCapturing(data.path(), game.path(), "main.qxml").status, 0);
     const std::string log = data.read("qplay/missing/log.txt");
-    for (const char* line : {"(e) File gmae.js not found, named by code.fileName\r\n",
-                             "(e) File hreo.png not found, named by hero.pixmap.fileName\r\n",
-                             "(e) File jmup.wav not found, named by jump.fileName\r\n",
-                             "(e) Material yelow not found, named by box.material\r\n"}) {
+    for (const char* line : {"(e) File gmae.js not found, named by code.fileName\n",
+                             "(e) File hreo.png not found, named by hero.pixmap.fileName\n",
+                             "(e) File jmup.wav not found, named by jump.fileName\n",
+                             "(e) Material yelow not found, named by box.material in file main.qxml line 7\n"}) {
       const size_t at = log.find(line);
       EXPECT_NE(at, std::string::npos) << line << "\n" << log;
       EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << line;
@@ -263,7 +263,7 @@ TEST(ProgramEndToEnd, PlayersDataLivesUnderQplayAndTheOldFolderMovesIn) {
   game.write("main.qxml", "<Applet width=\"64\" title=\"Kept Prefs\" "
                           "onLoad=\"engine.log('colour=' + preferences.getValue('colour'))\" onTick=\"applet.terminate()\"/>");
   ASSERT_EQ(RunQplayCapturing(data.path(), game.path(), "main.qxml").status, 0);
-  EXPECT_NE(data.read("qplay/kept prefs/log.txt").find(" (i) colour=blue\r\n"), std::string::npos)
+  EXPECT_NE(data.read("qplay/kept prefs/log.txt").find(" (i) colour=blue\n"), std::string::npos)
       << data.read("qplay/kept prefs/log.txt");
   EXPECT_FALSE(std::filesystem::exists(data.file("Kept Prefs/prefs.dat")));
   EXPECT_EQ(data.read("Kept Prefs/notes.desktop"), "not ours");  // what is not the runtime's stays

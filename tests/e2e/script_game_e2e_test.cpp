@@ -56,11 +56,11 @@ class ScriptGame : public ::testing::Test {
     const std::string log = data.read("qplay/script game/log.txt");
     size_t start = 0;
     while (start < log.size()) {
-      size_t end = log.find("\r\n", start);
+      size_t end = log.find('\n', start);
       if (end == std::string::npos) end = log.size();
       // "hh:mm:ss " precedes every line.
       lines.push_back(log.substr(start + 9, end - start - 9));
-      start = end + 2;
+      start = end + 1;
     }
     return lines;
   }

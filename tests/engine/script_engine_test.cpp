@@ -77,16 +77,16 @@ TEST(ScriptEngineHandlers, EachHandlerTextIsCompiledOnceAndAgainWhenItChanges) {
   EXPECT_EQ(engine->getGlobal(u"ticks"), Variant(int32_t{351}));
   EXPECT_EQ(engine->handlerCompileCount(), before + 3);
   // A kept script reports its errors at the same places every run; a text
-  // that does not compile says so every time it is run.
+  // that does not compile says so once, not on every frame it is run.
   for (int run = 0; run < 2; ++run) {
     EXPECT_FALSE(engine->evaluateHandler(u"ticks += 1;\n  foo();", u"sprite.onTick"));
     EXPECT_FALSE(engine->evaluateHandler(u"var b = (;", u"broken.onTick"));
   }
   EXPECT_EQ(engine->getGlobal(u"ticks"), Variant(int32_t{353}));
-  EXPECT_EQ(engine->handlerCompileCount(), before + 6);
+  EXPECT_EQ(engine->handlerCompileCount(), before + 5);
   const std::string runtime = "(e) sprite.onTick(1:2) ReferenceError: foo is not defined \"  foo();\"";
   const std::string syntax = "(e) broken.onTick(0:9) SyntaxError: expected expression, got ';' \"var b = (;\"";
-  EXPECT_EQ(log.messages(), (std::vector<std::string>{runtime, syntax, runtime, syntax}));
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{runtime, syntax, runtime}));
 }
 
 TEST(ScriptEngineErrors, RunawayRecursionIsAnErrorNotACrash) {

@@ -66,6 +66,7 @@ TEST_F(NoSoundLibrary, OnlyTrackerModulesWithTheirSignaturesReachTheModulePlayer
       {"a forged RIFF file", ForgedRiff(), false},
       {"four bytes", "M.K.", false},
       {"a module cut in its pattern", mod.substr(0, 1084 + 512), false},
+      {"a module cut in its samples", mod.substr(0, mod.size() - 64), false},
       {"a module without its tag", noTag, false},
       {"an XM header alone", "Extended Module: " + std::string(20, ' ') + '\x1A' + std::string(22, ' ') + Le32(0x114), false},
       {"an IT header alone", "IMPM" + std::string(60, '\0'), false},

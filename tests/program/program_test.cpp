@@ -91,13 +91,13 @@ TEST_F(LogWriterTest, NothingIsWrittenWhileTheTitleIsEmpty) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(LogWriterTest, FirstLineTruncatesLaterLinesAppendWithCrLf) {
+TEST_F(LogWriterTest, FirstLineTruncatesLaterLinesAppendAsUtf8WithLf) {
   dir.write("qplay/hello world/log.txt", "old run\r\n");
   ProgramAppletInfo().title = u"hello world";
   TLog log;
   log.Write(u"12:00:00 (i) first 100%");
   log.Write(u"12:00:01 (e) caf\u00E9");
-  EXPECT_EQ(dir.read("qplay/hello world/log.txt"), "12:00:00 (i) first 100%\r\n12:00:01 (e) caf\xE9\r\n");
+  EXPECT_EQ(dir.read("qplay/hello world/log.txt"), "12:00:00 (i) first 100%\n12:00:01 (e) caf\xC3\xA9\n");
   // The run before keeps its log once, crash report and all.
   EXPECT_EQ(dir.read("qplay/hello world/log.old.txt"), "old run\r\n");
 }
@@ -107,9 +107,9 @@ TEST_F(LogWriterTest, ALogStopsAtItsSizeLimitWithALineThatSaysSo) {
   TLog log(100);
   for (int i = 0; i < 10; ++i) log.Write(u"12:00:00 (i) line " + AnsiToWide(std::to_string(i)));
   const std::string text = dir.read("qplay/chatty/log.txt");
-  EXPECT_EQ(text.substr(0, 42), "12:00:00 (i) line 0\r\n12:00:00 (i) line 1\r\n");
-  EXPECT_EQ(text.find("line 4"), std::string::npos);
-  const std::regex cut(R"(\d\d:\d\d:\d\d \(e\) The log is cut here: it reached its size limit of 100 bytes\r\n$)");
+  EXPECT_EQ(text.substr(0, 40), "12:00:00 (i) line 0\n12:00:00 (i) line 1\n");
+  EXPECT_EQ(text.find("line 5"), std::string::npos);
+  const std::regex cut(R"(\d\d:\d\d:\d\d \(e\) The log is cut here: it reached its size limit of 100 bytes\n$)");
   EXPECT_TRUE(std::regex_search(text, cut)) << text;
   EXPECT_LT(text.size(), 200u);
 }
@@ -121,7 +121,7 @@ TEST_F(LogWriterTest, AnUntitledGameLogsUnderItsFoldersName) {
   TLog log;
   log.Write(u"12:00:00 (i) untitled");
   ProgramLogName().clear();
-  EXPECT_EQ(dir.read("qplay/space game/log.txt"), "12:00:00 (i) untitled\r\n");
+  EXPECT_EQ(dir.read("qplay/space game/log.txt"), "12:00:00 (i) untitled\n");
 }
 
 TEST_F(LogWriterTest, ATitleCannotWriteOutsideTheApplicationDataFolder) {
@@ -140,7 +140,7 @@ TEST_F(LogWriterTest, ALogFolderInOtherCapitalsIsTheLogsFolder) {
   std::filesystem::create_directories(lower);
   TLog log;
   log.Write(u"12:00:00 (i) found");
-  EXPECT_EQ(TempDir::readFile(lower + "/log.txt"), "12:00:00 (i) found\r\n");
+  EXPECT_EQ(TempDir::readFile(lower + "/log.txt"), "12:00:00 (i) found\n");
 }
 
 TEST_F(LogWriterTest, AStuckProgramEndsSoonAfterSigtermWithItsClosingLine) {
@@ -174,7 +174,7 @@ TEST_F(LogWriterTest, AStuckProgramEndsSoonAfterSigtermWithItsClosingLine) {
   EXPECT_GE(seconds, kCloseGraceSeconds - 0.1);
   EXPECT_LT(seconds, kCloseGraceSeconds + 5);
   const std::string text = TempDir::readFile(logFile);
-  EXPECT_NE(text.find(" (e) Program ended: it did not close within 3 s of the request to close\r\n"), std::string::npos)
+  EXPECT_NE(text.find(" (e) Program ended: it did not close within 3 s of the request to close\n"), std::string::npos)
       << text;
 }
 }  // namespace

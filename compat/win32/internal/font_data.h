@@ -39,6 +39,10 @@ struct FontObject : HandleObject {
   int em = 0;  // pixels
   int weight = 400;
   bool italic = false;
+  // The face's name as GetTextFace gives it: the family asked for when the
+  // system has it (or a face configured to stand for it, as Liberation Sans
+  // for Arial), else the family of the default face that stands in.
+  std::string faceName;
   int ascent = 0;
   int descent = 0;
   int internalLeading = 0;

@@ -72,10 +72,10 @@ TEST_F(CrashHook, AccessViolationLeavesStackAndSystemLinesAndEndsWithTheFault) {
   EXPECT_EQ(end.signal(), SIGSEGV);
   std::string text = log();
   EXPECT_TRUE(Contains(text, " (e) Access violation at address 0x")) << text;
-  EXPECT_TRUE(Contains(text, ". Access of address 0x0000000000000000\r\n")) << text;
+  EXPECT_TRUE(Contains(text, ". Access of address 0x0000000000000000\n")) << text;
   EXPECT_TRUE(Contains(text, " (e) Stack list, generated ")) << text;
   EXPECT_TRUE(Contains(text, "(anonymous namespace)::CrashHookVictimWritesNull + 0x")) << text;
-  EXPECT_TRUE(Contains(text, " (" + ExtractFileName(GetProgramFileName()) + ")\r\n")) << text;
+  EXPECT_TRUE(Contains(text, " (" + ExtractFileName(GetProgramFileName()) + ")\n")) << text;
   EXPECT_TRUE(Contains(text, " (e) System   : Linux ")) << text;
   EXPECT_TRUE(Contains(text, ", Version: ")) << text;
   EXPECT_TRUE(Contains(text, " (e) Processor: ")) << text;
@@ -85,16 +85,16 @@ TEST_F(CrashHook, AccessViolationLeavesStackAndSystemLinesAndEndsWithTheFault) {
   size_t caller = text.find("AccessViolationLeavesStackAndSystemLines");
   EXPECT_NE(caller, std::string::npos) << text;
   EXPECT_LT(victim, caller);
-  // Every line is a log line: time, marker, text, CR LF.
+  // Every line is a log line: time, marker, text, LF.
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find("\r\n", start);
+    size_t end = text.find('\n', start);
     ASSERT_NE(end, std::string::npos);
     std::string line = text.substr(start, end - start);
     ASSERT_GE(line.size(), 13u);
     EXPECT_EQ(line[2], ':');
     EXPECT_EQ(line[5], ':');
     EXPECT_EQ(line.substr(8, 5), " (e) ");
-    start = end + 2;
+    start = end + 1;
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(CrashHook, UncaughtExceptionLogsItsMessageAndAborts) {
   });
   EXPECT_EQ(end.signal(), SIGABRT);
   std::string text = log();
-  EXPECT_TRUE(Contains(text, " (e) Unhandled exception: the object file is gone\r\n")) << text;
+  EXPECT_TRUE(Contains(text, " (e) Unhandled exception: the object file is gone\n")) << text;
   EXPECT_TRUE(Contains(text, " (e) Stack list, generated ")) << text;
   EXPECT_TRUE(Contains(text, " (e) Processor: ")) << text;
   // Reported once: the abort that ends the process is not a second crash.
