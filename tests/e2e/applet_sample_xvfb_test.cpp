@@ -122,7 +122,7 @@ TEST(SampleGame, ALostDisplayEndsTheGameWithItsScoresAndSettingsSaved) {
   kill(server, SIGKILL);
   waitpid(server, nullptr, 0);
   EXPECT_EQ(player.wait(std::chrono::seconds(30)), 1);
-  EXPECT_TRUE(LogHas(data, log, " (e) display connection lost\r\n") && !LogHas(data, log, "Unhandled")) << data.read(log);
+  EXPECT_TRUE(LogHas(data, log, " (e) display connection lost\n") && !LogHas(data, log, "Unhandled")) << data.read(log);
   EXPECT_FALSE(data.read("qplay/lost/scores.dat").empty() || data.read("qplay/lost/prefs.dat").empty());
 }
 }  // namespace
