@@ -4,6 +4,7 @@
 // front one by one (each stays listed until its turn, as handlers may look),
 // which a vector would make quadratic in the number of children. Nothing is
 // allocated for a node without children.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -30,7 +31,9 @@ class ChildList {
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(head_ + index), item);
   }
   void erase(size_t index) {
-    if (index == 0) {
+    if (index < size() / 2) {
+      // Nearer the front: the items before it move up one, and the front goes.
+      std::move_backward(begin(), begin() + index, begin() + index + 1);
       popFront();
     } else {
       items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head_ + index));

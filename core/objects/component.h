@@ -4,6 +4,7 @@
 // `TSomePersistent`, an owned sub-object that remembers its owner (devices,
 // fonts, coordinates, lists, resource managers).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -103,7 +104,8 @@ class TGComponent : public TPersistent {
   TGComponent* owner_ = nullptr;
   WideString name_;
   int32_t tag_ = 0;
-  std::vector<TGComponent*> components_;
+  // A deque: objects made and freed by the thousand leave from the front.
+  std::deque<TGComponent*> components_;
   bool loaded_ = false;
   uint16_t componentState_ = 0;
   uint8_t componentStyle_ = 0;

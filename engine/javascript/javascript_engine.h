@@ -35,6 +35,10 @@ class TJavaScriptEngine : public TScriptEngine {
   void defineConstant(const WideString& name, int32_t value) override;
   void registerClass(const ClassInfo& cls) override;
   void collectGarbage() override;
+  // Collects once the heap passed half its limit and grew by a quarter of it
+  // since the last such collection, so churn never fills it mid-handler and
+  // a game that keeps much alive is not collected every frame.
+  void frameEnded() override;
   Variant getGlobal(const WideString& name) override;
 
   // False when the library could not start; every operation then does nothing.
@@ -75,6 +79,7 @@ class TJavaScriptEngine : public TScriptEngine {
   class RunScope;
   // Deletes the globals that still hold the entry's script object.
   void deleteGlobalsOf(WrapperEntry& entry);
+  void reportDeleteFailure(const WideString& name);
 
   // Remembers the text run under a name, whose lines count from `firstLine`.
   void rememberSource(const WideString& name, const WideString& text, unsigned firstLine);
@@ -88,6 +93,10 @@ class TJavaScriptEngine : public TScriptEngine {
   std::unique_ptr<JsHandlerScripts> handlerScripts_;
   bool holdsContext_ = false;
   int exportedCount_ = 0;
+  // The heap's size after the last collection between frames.
+  size_t heapAfterFrameCollection_ = 0;
+  // A full heap fails every deletion alike (thousands at a game's close): one line says so.
+  bool deleteFailureLogged_ = false;
   WideString currentScriptFile_;
   int running_ = 0;
   bool freeDeferred_ = false;
