@@ -77,25 +77,6 @@ void DecodeBlock(StreamDecoder& d) {
   SDL_AudioStreamPut(d.converter, d.block.data(), static_cast<int>(frames * d.info.channels * 2));
 }
 
-// Writes the stream's sound over the channel's. Runs on the audio thread;
-// nothing else touches the decoder while the effect is registered.
-void RenderStream(int /*channel*/, void* out, int length, void* user) {
-  auto& d = *static_cast<StreamDecoder*>(user);
-  auto* bytes = static_cast<uint8_t*>(out);
-  int done = 0;
-  while (done < length) {
-    if (SDL_AudioStreamAvailable(d.converter) == 0) {
-      if (d.ended) break;
-      DecodeBlock(d);
-      continue;
-    }
-    const int got = SDL_AudioStreamGet(d.converter, bytes + done, length - done);
-    if (got <= 0) break;
-    done += got;
-  }
-  if (done < length) std::memset(bytes + done, 0, static_cast<size_t>(length - done));
-}
-
 // Silence that stream channels loop while the effect writes over them; made
 // while output is open, freed when it closes.
 constexpr int kCarrierBytes = 16384;
@@ -109,7 +90,7 @@ bool Prepare(StreamDecoder& d) {
   Uint16 format = 0;
   if (!Mix_QuerySpec(&frequency, &format, &channels)) return false;
   d.file = sf_open_virtual(&memoryIo, SFM_READ, &d.info, &d);
-  if (!d.file || d.info.channels < 1 || d.info.channels > kMostChannels || d.info.samplerate < 1 ||
+  if (!d.file || d.info.channels < 1 || d.info.channels > kMostChannels || d.info.samplerate < kLeastSamplesPerSecond ||
       d.info.samplerate > kMostSamplesPerSecond) return false;
   d.converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(d.info.channels), d.info.samplerate, format,
                                    static_cast<Uint8>(channels), frequency);
@@ -130,6 +111,25 @@ StreamDecoder* OpenStream(std::vector<uint8_t>& bytes, bool loop) {
 }
 
 void FreeStream(StreamDecoder* decoder) { delete decoder; }
+
+// Runs on the audio thread; nothing else touches the decoder while the
+// effect is registered.
+void RenderStream(int /*channel*/, void* out, int length, void* user) {
+  auto& d = *static_cast<StreamDecoder*>(user);
+  auto* bytes = static_cast<uint8_t*>(out);
+  int done = 0;
+  while (done < length) {
+    if (SDL_AudioStreamAvailable(d.converter) == 0) {
+      if (d.ended) break;
+      DecodeBlock(d);
+      continue;
+    }
+    const int got = SDL_AudioStreamGet(d.converter, bytes + done, length - done);
+    if (got <= 0) break;
+    done += got;
+  }
+  if (done < length) std::memset(bytes + done, 0, static_cast<size_t>(length - done));
+}
 
 bool StartStream(Entry& entry) {
   if (!carrier) carrier = Mix_QuickLoad_RAW(carrierBytes, kCarrierBytes);

@@ -74,7 +74,8 @@ TEST_F(NoSoundLibrary, OnlyTrackerModulesWithTheirSignaturesReachTheModulePlayer
 
 TEST_F(NoSoundLibrary, WavChunksDeclaringGigabytesAreNotReserved) {
   const bool watched = WatchLargestAllocation();
-  for (const std::string& bytes : {WavClaimingGigabytes(), ForgedRiff()}) {
+  // The same without its RIFF header: 36 bytes that begin "WAVE".
+  for (const std::string& bytes : {WavClaimingGigabytes(), ForgedRiff(), WavClaimingGigabytes().substr(8)}) {
     ResetLargestAllocation();
     HAUDIO sample = audio().SampleLoad(1, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), 6, 0);
     if (sample) audio().SampleFree(sample);
@@ -96,13 +97,20 @@ TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
   dir.write("game/song.wav", sound_files::ConstantWav(44100, 1000));
   dir.write("game/forged.xm", ForgedRiff());
   dir.write("game/tune.mod", sound_files::Mod());
+  // A stream of one sample a second would grow 44100-fold as it plays.
+  dir.write("game/slow.ogg", sound_files::ConstantWav(1000, 100).replace(24, 8, Le32(1) + Le32(4)));
+  dir.write("game/fast.ogg", sound_files::ConstantWav(1000, 100));
   std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
   manager->setRoot(dir.file("game/"));
   auto* engine = New<TSoundEngineBass>(nullptr);
-  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod"}) engine->LoadMusic(manager.get(), name);
+  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod", u"slow.ogg", u"fast.ogg"}) {
+    engine->LoadMusic(manager.get(), name);
+  }
   engine->Free();
   EXPECT_TRUE(log.contains("(e) Can't load music song.wav"));
   EXPECT_TRUE(log.contains("(e) Can't load music forged.xm"));
   EXPECT_FALSE(log.contains("(e) Can't load music tune.mod"));
+  EXPECT_TRUE(log.contains("(e) Can't load music slow.ogg"));
+  EXPECT_FALSE(log.contains("(e) Can't load music fast.ogg"));
 }
 }  // namespace
