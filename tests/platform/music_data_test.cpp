@@ -83,6 +83,9 @@ TEST_F(NoSoundLibrary, WavChunksDeclaringGigabytesAreNotReserved) {
       EXPECT_LT(LargestAllocation(), size_t{16} << 20) << bytes.size() << " bytes";
     }
   }
+  // MP3 decodes whole through the stream decoder, which stops where the data does.
+  const std::string mp3 = TempDir::readFile(std::string(Q_SOURCE_DIR) + "/fuzz/corpus/music_stream/square_mono_8k.mp3");
+  EXPECT_NE(audio().SampleLoad(1, mp3.data(), 0, static_cast<uint32_t>(mp3.size()), 6, 0), 0u);
   // A recording cut short still plays as far as it goes.
   const std::string whole = sound_files::ConstantWav(4410, 1000);
   const std::string cut = whole.substr(0, whole.size() / 2);

@@ -108,6 +108,10 @@ bool StartStream(Entry& entry);
 // The mixer effect of a playing stream (`user`, its decoder): `length`
 // bytes of its sound over `out`, decoded and converted block by block now.
 void RenderStream(int channel, void* out, int length, void* user);
+// A stream decoded whole, through the same decoder, into a chunk at the
+// output's format; a damaged stream that never ends stops at a bound. Nil
+// when the decoder does not read it.
+Mix_Chunk* DecodeStreamToChunk(const void* data, uint32_t length);
 // Frees the silent chunk stream channels play (the output is closing).
 void FreeStreamCarrier();
 
