@@ -117,8 +117,7 @@ void TGComponent::RemoveComponentQuietly(TGComponent* component) {
     ++front;
   }
   if (front >= back) return;
-  components_.erase(components_.begin() +
-                    static_cast<std::ptrdiff_t>(components_[back - 1] == component ? back - 1 : front));
+  components_.erase(components_[back - 1] == component ? back - 1 : front);
   component->owner_ = nullptr;
 }
 
@@ -141,7 +140,7 @@ TGComponent* TGComponent::GetComponent(int index) const {
 void TGComponent::Destroying() {
   if (componentState_ & csDestroying) return;
   componentState_ |= csDestroying;
-  for (TGComponent* c : std::vector<TGComponent*>(components_.begin(), components_.end())) c->Destroying();
+  for (TGComponent* c : components_.snapshot()) c->Destroying();
 }
 
 void TGComponent::DestroyComponents() {
