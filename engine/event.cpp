@@ -69,6 +69,7 @@ void Event::Create(TObject* owner) {
 void Event::Destroy() {
   for (TLowEvent* e : queue_) e->Free();
   queue_.clear();
+  scheduledTargets_.clear();
   FreeAndNil(recordLines_);
   FreeAndNil(paramPoint_);
   FreeAndNil(paramDelta_);
@@ -92,7 +93,7 @@ void Event::queueEvent(TLowEvent* event) {
     event->Free();
     return;
   }
-  queue_.insert(queue_.begin(), event);
+  pushNewest(event);
   if (recording_ && event->kind < lekSchedule && applet) {
     recordLines_->add(FloatToWideStr(applet->time()) + u":" + EventToText(event));
   }
@@ -101,15 +102,31 @@ void Event::queueEvent(TLowEvent* event) {
   if (applet) applet->requestRedraw();
 }
 
+void Event::pushNewest(TLowEvent* event) {
+  queue_.push_front(event);
+  if (TScheduleActionEvent* s = event->asScheduleAction(); s && s->target) ++scheduledTargets_[s->target];
+}
+
+// The record no longer targets its object: it is leaving the queue, or its
+// object has gone or is being acted on.
+void Event::dropTarget(TLowEvent* event) {
+  TScheduleActionEvent* s = event->asScheduleAction();
+  if (!s || !s->target) return;
+  auto counted = scheduledTargets_.find(s->target);
+  if (counted != scheduledTargets_.end() && --counted->second <= 0) scheduledTargets_.erase(counted);
+  s->target = nullptr;
+}
+
 void Event::scheduleAction(BaseObject* object, uint8_t action, float delay) {
-  for (TLowEvent* e : queue_) {
-    TScheduleActionEvent* s = e->asScheduleAction();
+  for (size_t i = 0; hasScheduled(object) && i < queue_.size(); ++i) {
+    TScheduleActionEvent* s = queue_[i]->asScheduleAction();
     if (s && s->target == object && s->action == action) return;
   }
   queueEvent(TScheduleActionEvent::Create(delay, object, action));
 }
 
 void Event::cancelScheduledAction(BaseObject* object, uint8_t action) {
+  if (!hasScheduled(object)) return;
   for (size_t i = queue_.size(); i-- > 0;) {
     TScheduleActionEvent* s = queue_[i]->asScheduleAction();
     if (s && s->target == object && s->action == action && !s->inDispatch) removeQueued(i);
@@ -118,18 +135,19 @@ void Event::cancelScheduledAction(BaseObject* object, uint8_t action) {
 
 void Event::removeQueued(size_t index) {
   TLowEvent* e = queue_[index];
+  dropTarget(e);
   queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(index));
   e->Free();
 }
 
 void Event::objectRemoved(BaseObject* object) {
   inherited::objectRemoved(object);
-  for (size_t i = queue_.size(); i-- > 0;) {
+  for (size_t i = queue_.size(); hasScheduled(object) && i-- > 0;) {
     TScheduleActionEvent* s = queue_[i]->asScheduleAction();
     if (!s || s->target != object) continue;
     if (s->inDispatch) {
       // The record being dispatched stays with its dispatcher, which frees it.
-      s->target = nullptr;
+      dropTarget(s);
       s->handled = 1;
     } else {
       removeQueued(i);
@@ -159,7 +177,10 @@ void Event::processQueue() {
     e->inDispatch = 1;
     dispatchEvent(e);
     e->inDispatch = 0;
-    auto at = std::find(queue_.begin(), queue_.end(), e);
+    // Where the record is now: as a rule still at its place, else moved
+    // back by records queued in front of it, else anywhere.
+    auto at = std::find(queue_.begin() + static_cast<std::ptrdiff_t>(std::min(i, queue_.size())), queue_.end(), e);
+    if (at == queue_.end()) at = std::find(queue_.begin(), queue_.end(), e);
     if (at == queue_.end()) {
       // Only the dispatcher frees a record in dispatch, so it cannot be gone;
       // stay within the queue all the same.
@@ -168,6 +189,7 @@ void Event::processQueue() {
     }
     i = static_cast<size_t>(at - queue_.begin());
     if (e->handled) {
+      dropTarget(e);
       queue_.erase(at);
       e->Free();
     }
@@ -335,7 +357,7 @@ void Event::dispatchScheduled(TLowEvent* event) {
   event->handled = 1;
   // Forgotten before the action runs: freeing the target reaches objectRemoved,
   // which must not take this record for one of the target's.
-  s->target = nullptr;
+  dropTarget(s);
   auto* visual = dynamic_cast<VisualObject*>(target);
   switch (s->action) {
     case kScheduleHide:

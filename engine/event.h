@@ -6,6 +6,8 @@
 // what is waiting into the object tree. The queue is re-entered by nested
 // frame loops (modal objects, waits), which its in-dispatch flags make safe.
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry/geometry.h"
@@ -96,7 +98,7 @@ class Event : public BaseObject {
   bool isRButtonDown() const { return isRButtonDown_; }
   bool isAltDown() const { return isAltDown_; }
   int queuedCount() const { return static_cast<int>(queue_.size()); }
-  const std::vector<TLowEvent*>& queue() const { return queue_; }
+  const std::deque<TLowEvent*>& queue() const { return queue_; }
 
  private:
   Applet* owningApplet() const;
@@ -112,6 +114,13 @@ class Event : public BaseObject {
   void playbackStep();
   void applyPlaybackStart(Applet* applet);
   void removeQueued(size_t index);
+  // Games schedule frees by the ten thousand a frame: the queue takes a
+  // record at its front in constant time, and the records that target an
+  // object are counted by object, so that an object with none (as a rule)
+  // costs no walk through the queue.
+  void pushNewest(TLowEvent* event);
+  void dropTarget(TLowEvent* event);
+  bool hasScheduled(BaseObject* object) const { return scheduledTargets_.contains(object); }
   void fireAppletHandler(const char* property);
   // Asks the applet for a frame while something in the queue waits for time
   // to pass (scheduled actions, recorded lines not yet due), so that a scene
@@ -124,7 +133,8 @@ class Event : public BaseObject {
   void refusePoint(TPointPersistent*);
   void ignoreFlag(bool) {}
 
-  std::vector<TLowEvent*> queue_;  // newest at index 0
+  std::deque<TLowEvent*> queue_;  // newest at index 0
+  std::unordered_map<BaseObject*, int> scheduledTargets_;  // queued records by target
   std::vector<uint16_t> pressedKeys_;
   bool isLButtonDown_ = false;
   bool isRButtonDown_ = false;

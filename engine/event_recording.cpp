@@ -115,6 +115,6 @@ void Event::playbackStep() {
   if (applet->time() < *at) return;
   // A record the recording form does not rebuild (a wheel step) or a damaged
   // one (logged by the reader) is passed over.
-  if (TLowEvent* e = EventFromText(line.substr(colon + 1))) queue_.insert(queue_.begin(), e);
+  if (TLowEvent* e = EventFromText(line.substr(colon + 1))) pushNewest(e);
   recordLines_->Delete(0);
 }

@@ -78,6 +78,9 @@ class TScriptEngine : public TSomePersistent {
   // published property and method, and its constructor under the class name.
   virtual void registerClass(const ClassInfo& cls) = 0;
   virtual void collectGarbage() = 0;
+  // A frame ended: an engine whose heap fills up tidies it now, between
+  // frames, rather than when it is full in the middle of a handler.
+  virtual void frameEnded() {}
   // A global as a value; objects come back as the program objects they stand for.
   virtual Variant getGlobal(const WideString& name) = 0;
   // Whether scripts hold a script object for the program object: handlers

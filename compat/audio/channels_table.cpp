@@ -78,18 +78,25 @@ bool StartsWith(const uint8_t* bytes, uint32_t length, const char* magic) {
   return length >= size && std::memcmp(bytes, magic, size) == 0;
 }
 
+// An MPEG audio frame begins with eleven set bits; a tag may come first.
+bool IsMpeg(const uint8_t* bytes, uint32_t length) {
+  return StartsWith(bytes, length, "ID3") || (length >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0);
+}
+
 bool IsDecodedWhole(const uint8_t* bytes, uint32_t length) {
-  for (const char* magic : {"RIFF", "WAVE", "FORM", "Crea", "OggS", "ID3"}) {
+  for (const char* magic : {"RIFF", "WAVE", "FORM", "Crea", "OggS"}) {
     if (StartsWith(bytes, length, magic)) return true;
   }
-  // An MPEG audio frame begins with eleven set bits.
-  return length >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+  return IsMpeg(bytes, length);
 }
 }  // namespace
 
 Mix_Chunk* DecodeToChunk(const void* data, uint32_t length) {
   if (!data || length == 0 || length > static_cast<uint32_t>(INT32_MAX)) return nullptr;
   if (!IsDecodedWhole(static_cast<const uint8_t*>(data), length)) return nullptr;
+  // The mixer's MP3 reader decodes a damaged frame that repeats without end
+  // (gigabytes from a few kilobytes): MP3 goes through the bounded decoder.
+  if (IsMpeg(static_cast<const uint8_t*>(data), length)) return DecodeStreamToChunk(data, length);
   std::vector<uint8_t> copy;
   data = WaveChunksInBounds(static_cast<const uint8_t*>(data), length, copy);
   if (!data) return nullptr;

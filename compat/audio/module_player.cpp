@@ -22,8 +22,23 @@ Mix_Chunk* Carrier() {
   return carrier;
 }
 
-// Renders the module over the channel's sound. Runs on the audio thread; the
-// module is touched by nothing else while the effect is registered.
+// ModPlug's settings are process-wide and read when a module is loaded.
+void UseSettings(int frequency, int channels, bool loop) {
+  ModPlug_Settings settings;
+  ModPlug_GetSettings(&settings);
+  settings.mChannels = channels;
+  settings.mBits = 16;
+  settings.mFrequency = frequency;
+  settings.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
+  settings.mLoopCount = loop ? -1 : 0;
+  ModPlug_SetSettings(&settings);
+}
+}  // namespace
+
+namespace audio {
+
+// Runs on the audio thread; the module is touched by nothing else while the
+// effect is registered.
 void RenderModule(int /*channel*/, void* stream, int length, void* user) {
   auto* module = static_cast<ModPlugFile*>(user);
   auto* out = static_cast<uint8_t*>(stream);
@@ -44,21 +59,6 @@ void RenderModule(int /*channel*/, void* stream, int length, void* user) {
   }
   if (done < length) std::memset(out + done, 0, static_cast<size_t>(length - done));
 }
-
-// ModPlug's settings are process-wide and read when a module is loaded.
-void UseSettings(int frequency, int channels, bool loop) {
-  ModPlug_Settings settings;
-  ModPlug_GetSettings(&settings);
-  settings.mChannels = channels;
-  settings.mBits = 16;
-  settings.mFrequency = frequency;
-  settings.mResamplingMode = MODPLUG_RESAMPLE_LINEAR;
-  settings.mLoopCount = loop ? -1 : 0;
-  ModPlug_SetSettings(&settings);
-}
-}  // namespace
-
-namespace audio {
 
 _ModPlugFile* LoadModule(const void* data, uint32_t length, bool loop) {
   int frequency = 0, channels = 0;

@@ -82,25 +82,6 @@ void DecodeBlock(StreamDecoder& d) {
   SDL_AudioStreamPut(d.converter, d.block.data(), static_cast<int>(frames * d.info.channels * 2));
 }
 
-// Writes the stream's sound over the channel's. Runs on the audio thread;
-// nothing else touches the decoder while the effect is registered.
-void RenderStream(int /*channel*/, void* out, int length, void* user) {
-  auto& d = *static_cast<StreamDecoder*>(user);
-  auto* bytes = static_cast<uint8_t*>(out);
-  int done = 0;
-  while (done < length) {
-    if (SDL_AudioStreamAvailable(d.converter) == 0) {
-      if (d.ended) break;
-      DecodeBlock(d);
-      continue;
-    }
-    const int got = SDL_AudioStreamGet(d.converter, bytes + done, length - done);
-    if (got <= 0) break;
-    done += got;
-  }
-  if (done < length) std::memset(bytes + done, 0, static_cast<size_t>(length - done));
-}
-
 // Silence that stream channels loop while the effect writes over them; made
 // while output is open, freed when it closes.
 constexpr int kCarrierBytes = 16384;
@@ -114,7 +95,7 @@ bool Prepare(StreamDecoder& d) {
   Uint16 format = 0;
   if (!Mix_QuerySpec(&frequency, &format, &channels)) return false;
   d.file = sf_open_virtual(&memoryIo, SFM_READ, &d.info, &d);
-  if (!d.file || d.info.channels < 1 || d.info.channels > kMostChannels || d.info.samplerate < 1 ||
+  if (!d.file || d.info.channels < 1 || d.info.channels > kMostChannels || d.info.samplerate < kLeastSamplesPerSecond ||
       d.info.samplerate > kMostSamplesPerSecond) return false;
   d.converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(d.info.channels), d.info.samplerate, format,
                                    static_cast<Uint8>(channels), frequency);
@@ -137,6 +118,61 @@ StreamDecoder* OpenStream(AudioFileProc proc, void* user, bool loop) {
 }
 
 void FreeStream(StreamDecoder* decoder) { delete decoder; }
+
+namespace {
+// Up to `length` bytes of the stream's sound at the output's format; fewer at its end.
+int ReadStream(StreamDecoder& d, uint8_t* bytes, int length) {
+  int done = 0;
+  while (done < length) {
+    if (SDL_AudioStreamAvailable(d.converter) == 0) {
+      if (d.ended) break;
+      DecodeBlock(d);
+      continue;
+    }
+    const int got = SDL_AudioStreamGet(d.converter, bytes + done, length - done);
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+// The most a sound decoded whole may take: about six minutes of the output.
+constexpr size_t kMostDecodedBytes = size_t{64} << 20;
+}  // namespace
+
+// Runs on the audio thread; nothing else touches the decoder while the
+// effect is registered.
+void RenderStream(int /*channel*/, void* out, int length, void* user) {
+  auto* bytes = static_cast<uint8_t*>(out);
+  const int done = ReadStream(*static_cast<StreamDecoder*>(user), bytes, length);
+  if (done < length) std::memset(bytes + done, 0, static_cast<size_t>(length - done));
+}
+
+Mix_Chunk* DecodeStreamToChunk(const void* data, uint32_t length) {
+  std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+  std::unique_ptr<StreamDecoder> d(OpenStream(bytes, false));
+  if (!d) return nullptr;
+  std::vector<uint8_t> pcm;
+  constexpr int kStep = 1 << 16;
+  for (int got = kStep; got == kStep && pcm.size() < kMostDecodedBytes;) {
+    const size_t at = pcm.size();
+    pcm.resize(at + kStep);
+    got = ReadStream(*d, pcm.data() + at, kStep);
+    pcm.resize(at + static_cast<size_t>(got));
+  }
+  if (pcm.empty()) return nullptr;
+  // Made as the mixer makes its own, so that Mix_FreeChunk frees both.
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  auto* samples = static_cast<Uint8*>(SDL_malloc(pcm.size()));
+  if (!chunk || !samples) {
+    SDL_free(chunk);
+    SDL_free(samples);
+    return nullptr;
+  }
+  std::memcpy(samples, pcm.data(), pcm.size());
+  *chunk = Mix_Chunk{1, samples, static_cast<Uint32>(pcm.size()), MIX_MAX_VOLUME};
+  return chunk;
+}
 
 bool StartStream(Entry& entry) {
   if (!carrier) carrier = Mix_QuickLoad_RAW(carrierBytes, kCarrierBytes);

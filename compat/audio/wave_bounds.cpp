@@ -2,8 +2,10 @@
 // 36-byte file that declares four gigabytes of samples had it reserve them.
 // A chunk that runs past the end of the data is cut to what is there first
 // (a truncated recording still plays as far as it goes). A format chunk no
-// recording has (a rate of gigahertz, or dozens of channels) is refused: the
-// conversion to the device's rate would size its buffers from it.
+// recording has (a rate of gigahertz or of a few hertz, or dozens of
+// channels) is refused: the conversion to the device's rate would size its
+// buffers from it. So is a file that begins "WAVE" without "RIFF", which SDL
+// reads with no length to bound its chunks.
 #include <algorithm>
 #include <cstring>
 
@@ -21,7 +23,7 @@ bool FormatIsPlayable(const uint8_t* chunk, uint64_t size) {
   if (size < 8) return true;  // too short to say; the loader refuses it itself
   const uint16_t channels = Le16(chunk + 2);
   const uint32_t rate = Le32(chunk + 4);
-  return channels >= 1 && channels <= audio::kMostChannels && rate >= 1 &&
+  return channels >= 1 && channels <= audio::kMostChannels && rate >= audio::kLeastSamplesPerSecond &&
          rate <= static_cast<uint32_t>(audio::kMostSamplesPerSecond);
 }
 
@@ -33,6 +35,7 @@ void PutLe32(uint8_t* at, uint32_t value) {
 namespace audio {
 
 const uint8_t* WaveChunksInBounds(const uint8_t* data, uint32_t length, std::vector<uint8_t>& copy) {
+  if (length >= 4 && std::memcmp(data, "WAVE", 4) == 0) return nullptr;
   if (length < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return data;
   uint64_t at = 12;
   while (at + 8 <= length) {

@@ -8,7 +8,6 @@
 #include <thread>
 #include <utility>
 
-
 namespace {
 constexpr int kWatchedSignals[] = {SIGTERM, SIGINT};
 constexpr int kSignalCount = sizeof kWatchedSignals / sizeof kWatchedSignals[0];
@@ -90,7 +89,12 @@ void InstallCloseWatch() {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kWatchedSignals[i], &action, &w.previous[i]);
+  for (int i = 0; i < kSignalCount; ++i) {
+    // A signal ignored when the program started (a shell's background job
+    // ignores SIGINT) stays ignored; the display system leaves it so too.
+    sigaction(kWatchedSignals[i], nullptr, &w.previous[i]);
+    if (w.previous[i].sa_handler != SIG_IGN) sigaction(kWatchedSignals[i], &action, nullptr);
+  }
   if (!w.threadStarted.exchange(true)) std::thread(WatchThread).detach();
 }
 

@@ -449,9 +449,11 @@ void BaseObject::moveTo(BaseObject* newParent) {
 }
 
 int BaseObject::indexOfChild(const BaseObject* child) const {
-  // From the back: the child asked for is most often one just added.
-  for (size_t i = children_.size(); i-- > 0;) {
-    if (children_[i] == child) return static_cast<int>(i);
+  // From both ends at once: the child asked for is most often one just added
+  // or, where objects come and go by the thousand, the oldest.
+  for (size_t front = 0, back = children_.size(); front < back; ++front) {
+    if (children_[--back] == child) return static_cast<int>(back);
+    if (children_[front] == child) return static_cast<int>(front);
   }
   return -1;
 }

@@ -1,43 +1,49 @@
 #pragma once
-// The ordered child list of a tree node. A plain vector, except that taking
-// the first item costs nothing: freeing a node's children takes them from the
-// front one by one (each stays listed until its turn, as handlers may look),
-// which a vector would make quadratic in the number of children. Nothing is
+// The ordered child list of a tree node (and the owned-component list of a
+// component). A plain vector, except that taking an item near the front costs
+// what lies before it: freeing a node's children takes them from the front
+// one by one (each stays listed until its turn, as handlers may look), which
+// a vector would make quadratic in the number of children. Nothing is
 // allocated for a node without children.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 class BaseObject;
 
-class ChildList {
+template <typename T>
+class FrontTakingList {
  public:
-  using iterator = BaseObject**;
-  using const_iterator = BaseObject* const*;
+  using iterator = T**;
+  using const_iterator = T* const*;
 
   size_t size() const { return items_.size() - head_; }
   bool empty() const { return size() == 0; }
-  BaseObject*& operator[](size_t index) { return items_[head_ + index]; }
-  BaseObject* operator[](size_t index) const { return items_[head_ + index]; }
-  BaseObject* front() const { return items_[head_]; }
+  T*& operator[](size_t index) { return items_[head_ + index]; }
+  T* operator[](size_t index) const { return items_[head_ + index]; }
+  T* front() const { return items_[head_]; }
+  T* back() const { return items_.back(); }
 
   iterator begin() { return items_.data() + head_; }
   iterator end() { return items_.data() + items_.size(); }
   const_iterator begin() const { return items_.data() + head_; }
   const_iterator end() const { return items_.data() + items_.size(); }
 
-  void push_back(BaseObject* item) { items_.push_back(item); }
-  void insert(size_t index, BaseObject* item) {
+  void push_back(T* item) { items_.push_back(item); }
+  void insert(size_t index, T* item) {
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(head_ + index), item);
   }
   void erase(size_t index) {
-    if (index == 0) {
+    if (index < size() / 2) {
+      // Nearer the front: the items before it move up one, and the front goes.
+      std::move_backward(begin(), begin() + index, begin() + index + 1);
       popFront();
     } else {
       items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head_ + index));
     }
   }
   // A copy of the items, for walks during which the list may change.
-  std::vector<BaseObject*> snapshot() const { return std::vector<BaseObject*>(begin(), end()); }
+  std::vector<T*> snapshot() const { return std::vector<T*>(begin(), end()); }
 
  private:
   void popFront() {
@@ -52,6 +58,8 @@ class ChildList {
     }
   }
 
-  std::vector<BaseObject*> items_;
+  std::vector<T*> items_;
   size_t head_ = 0;
 };
+
+using ChildList = FrontTakingList<BaseObject>;

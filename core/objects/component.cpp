@@ -110,9 +110,14 @@ void TGComponent::RemoveComponent(TGComponent* component) {
 }
 
 void TGComponent::RemoveComponentQuietly(TGComponent* component) {
-  auto it = std::find(components_.begin(), components_.end(), component);
-  if (it == components_.end()) return;
-  components_.erase(it);
+  // From both ends at once: the oldest or the newest goes, as a rule.
+  size_t front = 0, back = components_.size();
+  while (front < back && components_[back - 1] != component && components_[front] != component) {
+    --back;
+    ++front;
+  }
+  if (front >= back) return;
+  components_.erase(components_[back - 1] == component ? back - 1 : front);
   component->owner_ = nullptr;
 }
 
@@ -135,7 +140,7 @@ TGComponent* TGComponent::GetComponent(int index) const {
 void TGComponent::Destroying() {
   if (componentState_ & csDestroying) return;
   componentState_ |= csDestroying;
-  for (TGComponent* c : std::vector<TGComponent*>(components_)) c->Destroying();
+  for (TGComponent* c : components_.snapshot()) c->Destroying();
 }
 
 void TGComponent::DestroyComponents() {

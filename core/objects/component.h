@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/objects/child_list.h"
 #include "core/objects/class_info.h"
 
 class TGFiler;
@@ -103,7 +104,8 @@ class TGComponent : public TPersistent {
   TGComponent* owner_ = nullptr;
   WideString name_;
   int32_t tag_ = 0;
-  std::vector<TGComponent*> components_;
+  // Objects made and freed by the thousand leave from the front.
+  FrontTakingList<TGComponent> components_;
   bool loaded_ = false;
   uint16_t componentState_ = 0;
   uint8_t componentStyle_ = 0;

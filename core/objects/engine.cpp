@@ -9,6 +9,7 @@
 
 #include "compat/win32/file_system.h"
 #include "compat/win32/system.h"
+#include "core/objects/script_watch.h"
 #include "core/resources/ext_resource_man.h"
 #include "core/resources/folder_resource_man.h"
 #include "core/resources/player_data_folder.h"
@@ -173,6 +174,7 @@ BaseObject* SomeEngine::loadApplet(const std::string& path) {
     LogInfo(u"Resource manager created " + AnsiToWide(manager->className()));
     if (external_) external_->setRoot(FolderOf(path));
     AddWritePlace(FolderOf(path));
+    NoteGameStarting();
     const WideString twin = StripExtensionW(kMainFile) + u".qbin";
     if (manager->streamExists(kMainFile) || manager->streamExists(twin)) {
       // The loader hands the manager to the new applet, which then owns it.

@@ -229,6 +229,10 @@ void NoteGameStarted() {
   gameOverReported = false;
 }
 
+void NoteGameStarting() {
+  if (!gameStarted.load()) NoteGameStarted();
+}
+
 bool GameMemoryOverBound() {
   if (!gameStarted.load()) NoteGameStarted();
   if (gameOverReported) return true;
@@ -241,7 +245,8 @@ bool GameMemoryOverBound() {
 
 void SetGameMemoryBoundForTest(size_t bytes) {
   gameBound = bytes > 0 ? bytes : kGameMemoryBound;
-  NoteGameStarted();
+  gameStarted = false;
+  gameOverReported = false;
 }
 
 bool TakeScriptMemoryStop() { return std::exchange(memoryStopped, false); }

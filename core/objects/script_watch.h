@@ -65,6 +65,10 @@ bool ScriptMemoryExceeded();
 // The game starts: its memory is counted from here (else from the first
 // question below).
 void NoteGameStarted();
+// The main file is about to be read: the game's memory is counted from here,
+// so what its objects keep while they are made counts too. Once a run: a game
+// loading another applet gets no fresh bound.
+void NoteGameStarting();
 // On the main thread, between frames and from the engine's interrupt: true
 // once the game's memory grew past its bound since it started. The first
 // time, logs the error line that says so; the game must then end.
@@ -88,5 +92,6 @@ size_t ProcessHeapBytes();
 
 // For tests: the bounds, shortened (0 restores the program's constants).
 void SetScriptBoundsForTest(double runSeconds, size_t memoryBytes);
-// For tests: the game's bound (0 restores it), counted from now on.
+// For tests: the game's bound (0 restores it), counted from the next
+// applet load or frame on.
 void SetGameMemoryBoundForTest(size_t bytes);

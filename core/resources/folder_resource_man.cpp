@@ -70,7 +70,11 @@ TStream* TFolderResourceMan::createStream(const WideString& name, int32_t mode) 
   if (path.empty()) return nullptr;
   if (mode == fmCreate || ModeHasWriteAccess(mode)) {
     // Writes stay in this folder: packages are other games' data, and a link
-    // inside the folder must not carry a write out of it.
+    // inside the folder must not carry a write out of it (said as for "..").
+    if (!PathLiesWithin(path, root_)) {
+      LogError(u"Name leaves the game's folder: " + name);
+      return nullptr;
+    }
     if (!MayWriteBelow(path, root_)) return nullptr;
     return OpenFileByMode(path, mode, true);
   }

@@ -71,7 +71,9 @@ std::string GameDataFolder(const WideString& title) {
   const std::string appData = GetAppDataPath();
   const std::string key = appData + "\n" + WideToUtf8(safe);
   if (key == lastKey && fs::is_directory(lastFolder)) return lastFolder;
-  const std::string folder = PlayerDataRoot() + WideToUtf8(LowerCaseW(safe)) + "/";
+  std::string name = WideToUtf8(LowerCaseW(safe));
+  if (name == kSealKeyFileName) name += '_';
+  const std::string folder = PlayerDataRoot() + name + "/";
   std::error_code error;
   fs::create_directories(folder, error);
   lastKey = key;

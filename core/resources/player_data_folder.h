@@ -9,11 +9,16 @@
 
 #include "core/text/text.h"
 
+// The seal key's file, directly in the players' folder.
+inline constexpr const char* kSealKeyFileName = "qplay-seal.key";
+
 // "<application-data>/qplay/", made when missing.
 std::string PlayerDataRoot();
 
 // "<application-data>/qplay/<lower-cased safe title>/", with what the runtime
-// kept for that title at the old place moved in. "_" stands for an empty title.
+// kept for that title at the old place moved in. "_" stands for an empty
+// title; a title spelled like the seal key's file gets "_" added, so no game's
+// folder takes the key's place.
 std::string GameDataFolder(const WideString& title);
 
 // The name a game without a title goes by, for its log and data folder: the

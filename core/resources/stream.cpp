@@ -181,13 +181,13 @@ TFileStream::~TFileStream() { Close(); }
 
 bool TFileStream::Close() {
   if (!file_) return !failed_;
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
+  if (std::fflush(file_) != 0) fail();
+  if (std::fclose(file_) != 0) fail();
   file_ = nullptr;
   if (!tempPath_.empty()) {
     if (failed_ || std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+      fail();
       std::remove(tempPath_.c_str());
-      failed_ = true;
     }
     tempPath_.clear();
   }
@@ -202,7 +202,7 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (!file_ || count <= 0) return 0;
   size_t n = std::fwrite(buffer, 1, static_cast<size_t>(count), file_);
-  if (n != static_cast<size_t>(count)) failed_ = true;
+  if (n != static_cast<size_t>(count)) fail();
   return static_cast<int64_t>(n);
 }
 
@@ -216,7 +216,7 @@ int64_t TFileStream::Seek(int64_t offset, SeekOrigin origin) {
 void TFileStream::SetSize(int64_t size) {
   if (!file_) return;
   std::fflush(file_);
-  if (ftruncate(fileno(file_), size) != 0) failed_ = true;
+  if (ftruncate(fileno(file_), size) != 0) fail();
 }
 
 bool ReadWholeFile(const std::string& fileName, std::vector<uint8_t>& bytes) {

@@ -2,6 +2,7 @@
 // Byte streams: the class library's stream family that every reader and writer
 // of stored data works on. Reads return the number of bytes actually read;
 // nothing here throws.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -103,12 +104,20 @@ class TFileStream : public TStream {
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   void SetSize(int64_t size) override;
   const std::string& FileName() const { return path_; }
+  // The system's reason (errno) for the first write, flush or rename that failed; 0 when none did.
+  int error() const { return error_; }
 
  private:
+  void fail() {
+    if (!failed_) error_ = errno;
+    failed_ = true;
+  }
+
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string tempPath_;  // set for FileMode::Create until the rename
   bool failed_ = false;
+  int error_ = 0;
 };
 
 // Reads a whole file; false when it cannot be read.

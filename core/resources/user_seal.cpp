@@ -17,9 +17,8 @@
 namespace {
 using Key = std::array<uint8_t, crypto_auth_hmacsha512256_KEYBYTES>;
 
-// Directly in the data folder, beside the games' folders: a game writes
-// only inside its own folder, so no game can replace it.
-constexpr const char* kKeyFileName = "qplay-seal.key";
+// The key lies directly in the data folder, beside the games' folders: a
+// game writes only inside its own folder, so no game can replace it.
 
 bool ReadKey(const std::string& path, Key& key) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -56,10 +55,13 @@ std::optional<Key> UserKey() {
   if (sodium_init() < 0) return std::nullopt;
   const std::string folder = PlayerDataRoot();
   if (cached && folder == keyFolder) return cached;
-  const std::string path = folder + kKeyFileName;
+  const std::string path = folder + kSealKeyFileName;
+  // A game's folder once took the key's name; it moves to the name games get now.
+  struct stat at {};
+  if (lstat(path.c_str(), &at) == 0 && S_ISDIR(at.st_mode)) std::rename(path.c_str(), (path + "_").c_str());
   // The key once lay loose in the application-data folder: it moves beside
   // the games' folders, so what it sealed still opens.
-  std::rename((GetAppDataPath() + kKeyFileName).c_str(), path.c_str());
+  std::rename((GetAppDataPath() + kSealKeyFileName).c_str(), path.c_str());
   Key key;
   // Without a place to keep it, a key for this run alone still seals and
   // opens what this run writes.

@@ -90,6 +90,8 @@ bool TLanguageTable::loadTable(TStream& stream) {
 
 void TLanguageTable::indexTable() {
   collected_.clear();
+  collectedBytes_ = 0;
+  collectionFull_ = false;
   sources_.clear();
   for (int i = 0; i < list_->count(); ++i) {
     WideString line = list_->get(i);
@@ -104,12 +106,29 @@ void TLanguageTable::startCollecting() {
   list_->clear();
   sources_.clear();
   collected_.clear();
+  collectedBytes_ = 0;
+  collectionFull_ = false;
   collecting_ = true;
+}
+
+void TLanguageTable::collect(const WideString& text) {
+  if (collectionFull_) return;
+  const size_t bytes = 2 * (text.size() + 2);  // wide characters and the line end
+  if (collected_.size() >= kMostCollectedTexts || collectedBytes_ + bytes > kMostCollectedBytes) {
+    if (collected_.contains(Folded(text))) return;
+    collectionFull_ = true;
+    LogError(u"~Lang template full: texts past " + AnsiToWide(std::to_string(kMostCollectedTexts)) +
+             u" or 1 MB are not collected");
+    return;
+  }
+  if (!collected_.insert(Folded(text)).second) return;
+  collectedBytes_ += bytes;
+  list_->add(text);
 }
 
 WideString TLanguageTable::translate(const WideString& text) {
   if (collecting_) {
-    if (collected_.insert(Folded(text)).second) list_->add(text);
+    collect(text);
     return text;
   }
   auto found = sources_.find(Folded(text));

@@ -53,7 +53,8 @@ class TLanguageTable {
   // starts collecting afresh, so texts come back unchanged again.
   void setLanguage(TResourceMan* manager, const WideString& value);
 
-  // While collecting: remembers the text (once, ignoring case) and answers it
+  // While collecting: remembers the text (once, ignoring case; no more past
+  // kMostCollectedTexts texts or kMostCollectedBytes, with one line) and answers it
   // unchanged. Otherwise the translation of the first line whose source text
   // equals it ignoring case, or the text itself.
   WideString translate(const WideString& text);
@@ -72,8 +73,13 @@ class TLanguageTable {
   // with the byte-order mark of a wide-string list file.
   bool loadTable(TStream& stream);
 
+ // A game that makes texts without end still gets a template of bounded size.
+  static constexpr size_t kMostCollectedTexts = 10000;
+  static constexpr size_t kMostCollectedBytes = 1 << 20;
+
  private:
   void startCollecting();
+  void collect(const WideString& text);
   void indexTable();
   void openTable(TResourceMan& manager);
 
@@ -83,6 +89,8 @@ class TLanguageTable {
   // Lookups ignoring case in constant time: the upper-cased collected texts,
   // and the upper-cased source texts of a loaded table with their first line.
   std::unordered_set<WideString> collected_;
+  size_t collectedBytes_ = 0;  // of the collected texts, as the template stores them
+  bool collectionFull_ = false;
   std::unordered_map<WideString, int> sources_;
 };
 

@@ -74,11 +74,30 @@ bool TLog::append(const std::string& bytes) {
   return true;
 }
 
+WideString TLog::cutLine() const {
+  return FormatLogLine(u"The log is cut here: it reached its size limit of " + AnsiToWide(std::to_string(sizeLimit_)) +
+                           u" bytes",
+                       true);
+}
+
+// Standard error may be a file too (a desktop session keeps it): a game
+// failing every frame gets no more room there than in its log.
+void TLog::toStderr(const std::string& line) {
+  if (stderrCut_) return;
+  std::string text = line + "\n";
+  if (stderrWritten_ + static_cast<int64_t>(text.size()) > sizeLimit_) {
+    stderrCut_ = true;
+    text = WideToUtf8(cutLine()) + "\n";
+  }
+  std::fputs(text.c_str(), stderr);
+  stderrWritten_ += static_cast<int64_t>(text.size());
+}
+
 void TLog::settle() {
   if (!holding_) return;
   const std::string folder = LogFolder();
   if (!folder.empty() && isatty(STDERR_FILENO)) std::fprintf(stderr, "qplay: log file %slog.txt\n", folder.c_str());
-  for (const std::string& line : heldErrors_) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : heldErrors_) toStderr(line);
   heldErrors_.clear();
   holding_ = false;
 }
@@ -92,7 +111,7 @@ void TLog::Write(const WideString& line) {
     if (holding_) {
       heldErrors_.push_back(WideToUtf8(line));
     } else {
-      std::fprintf(stderr, "%s\n", WideToUtf8(line).c_str());
+      toStderr(WideToUtf8(line));
     }
   } else if (LogLineIsTheGames() && isatty(STDOUT_FILENO)) {
     // What the game's scripts log is what an author watches for while trying it.
@@ -106,10 +125,7 @@ void TLog::Write(const WideString& line) {
   std::string bytes = WideToUtf8(line) + "\n";
   if (written_ + static_cast<int64_t>(bytes.size()) > sizeLimit_) {
     cut_ = true;
-    bytes = WideToUtf8(FormatLogLine(u"The log is cut here: it reached its size limit of " +
-                                         AnsiToWide(std::to_string(sizeLimit_)) + u" bytes",
-                                     true)) +
-            "\n";
+    bytes = WideToUtf8(cutLine()) + "\n";
   }
   if (!append(bytes)) return;
   written_ += static_cast<int64_t>(bytes.size());

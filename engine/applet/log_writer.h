@@ -8,7 +8,8 @@
 // report of a run that crashed survives the next start, and every later line
 // is appended. A log stops growing at its size limit with a last line that
 // says so. The file stays open, and every line goes to it in one unbuffered
-// write, so nothing is lost when the program ends abruptly. Error lines also go to standard error, and
+// write, so nothing is lost when the program ends abruptly. Error lines also go to standard error, up to the
+// same size limit and with the same last line, and
 // on a terminal the lines the game's scripts log go to standard output.
 #include <cstdint>
 #include <mutex>
@@ -52,6 +53,10 @@ class TLog {
   // aside on the run's first line); false while it cannot be had.
   bool openFor(const WideString& name);
   bool append(const std::string& bytes);
+  // One line to standard error, within the same budget as the file.
+  void toStderr(const std::string& line);
+  // The last line of a log (and of standard error) that reached its limit.
+  WideString cutLine() const;
 
   std::timed_mutex writing_;
   WideString openName_;  // the name the open file belongs to
@@ -61,6 +66,8 @@ class TLog {
   std::vector<std::string> heldErrors_;
   bool cut_ = false;
   int64_t written_ = 0;
+  bool stderrCut_ = false;
+  int64_t stderrWritten_ = 0;
   int64_t sizeLimit_;
 };
 

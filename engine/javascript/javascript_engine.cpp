@@ -402,7 +402,7 @@ void TJavaScriptEngine::deleteGlobalsOf(WrapperEntry& entry) {
     JS::RootedValue current(cx);
     if (!JS_GetUCProperty(cx, global, name.data(), name.size(), &current)) {
       JS_ClearPendingException(cx);
-      LogError(u"Object can't deleted " + name);
+      reportDeleteFailure(name);
       continue;
     }
     if (!current.isObject() || &current.toObject() != entry.object.get()) continue;
@@ -417,10 +417,16 @@ void TJavaScriptEngine::deleteGlobalsOf(WrapperEntry& entry) {
     JS::ObjectOpResult result;
     if (!JS_DeleteUCProperty(cx, global, name.data(), name.size(), result) || !result.ok()) {
       JS_ClearPendingException(cx);
-      LogError(u"Object can't deleted " + name);
+      reportDeleteFailure(name);
     }
   }
   entry.globals.clear();
+}
+
+void TJavaScriptEngine::reportDeleteFailure(const WideString& name) {
+  if (deleteFailureLogged_) return;
+  deleteFailureLogged_ = true;
+  LogError(u"Object can't deleted " + name);
 }
 
 void TJavaScriptEngine::removeObject(TObject* object) {
@@ -486,6 +492,17 @@ void TJavaScriptEngine::collectGarbage() {
     sink(u"JS GC:", AnsiToWide(elapsed));
     sink(u"JS Objects:", AnsiToWide(std::to_string(exportedCount_)));
   }
+}
+
+void TJavaScriptEngine::frameEnded() {
+  if (!realm_ || running_ > 0) return;
+  JSContext* cx = realm_->cx();
+  const size_t limit = JS_GetGCParameter(cx, JSGC_MAX_BYTES);
+  const size_t heap = heapBytes();
+  if (heap < limit / 2 || heap < heapAfterFrameCollection_ + limit / 4) return;
+  JS::PrepareForFullGC(cx);
+  JS::NonIncrementalGC(cx, JS::GCOptions::Normal, JS::GCReason::API);
+  heapAfterFrameCollection_ = heapBytes();
 }
 
 // ---- objects made by scripts ---------------------------------------------------------------------

@@ -36,6 +36,10 @@ class TJavaScriptEngine : public TScriptEngine {
   void defineConstant(const WideString& name, int32_t value) override;
   void registerClass(const ClassInfo& cls) override;
   void collectGarbage() override;
+  // Collects once the heap passed half its limit and grew by a quarter of it
+  // since the last such collection, so churn never fills it mid-handler and
+  // a game that keeps much alive is not collected every frame.
+  void frameEnded() override;
   Variant getGlobal(const WideString& name) override;
 
   // False when the library could not start; every operation then does nothing.
@@ -78,6 +82,7 @@ class TJavaScriptEngine : public TScriptEngine {
   void deleteGlobalsOf(WrapperEntry& entry);
   // A second live object exported under a name the first still holds.
   void reportSharedName(const WideString& name, const TObject* first, const TObject* second);
+  void reportDeleteFailure(const WideString& name);
 
   // Remembers the text run under a name, whose lines count from `firstLine`.
   void rememberSource(const WideString& name, const WideString& text, unsigned firstLine);
@@ -92,6 +97,10 @@ class TJavaScriptEngine : public TScriptEngine {
   bool holdsContext_ = false;
   int exportedCount_ = 0;
   std::unordered_set<WideString> sharedNamesReported_;
+  // The heap's size after the last collection between frames.
+  size_t heapAfterFrameCollection_ = 0;
+  // A full heap fails every deletion alike (thousands at a game's close): one line says so.
+  bool deleteFailureLogged_ = false;
   WideString currentScriptFile_;
   int running_ = 0;
   bool freeDeferred_ = false;

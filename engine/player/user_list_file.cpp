@@ -1,9 +1,13 @@
 #include "engine/player/user_list_file.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/objects/engine.h"
@@ -226,17 +230,39 @@ ListFileRead ReadUserListFile(const WideString& name, TWideStringList& list, Lis
   return ListFileRead::Read;
 }
 
+namespace {
+// A store that keeps failing (a full disk) says so once, with the system's
+// reason, until a store of that file succeeds again.
+void ReportWriteOutcome(const WideString& name, bool written, int reason) {
+  static std::set<WideString> failing;
+  if (written) {
+    failing.erase(name);
+    return;
+  }
+  if (!failing.insert(name).second) return;
+  WideString line = u"File not written: " + name;
+  if (reason != 0) {
+    std::string text = std::strerror(reason);
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    line += u" (" + AnsiToWide(text) + u")";
+  }
+  LogError(line);
+}
+}  // namespace
+
 bool WriteUserListFile(const WideString& name, TWideStringList& list) {
   TExtResourceMan* manager = ExternalManager();
   if (!manager) return false;
   if (!ListFileFits(name, ListFileBytes(list))) return false;
   OwnedStream stream(manager->createStream(name, fmCreate));
+  int reason = stream ? 0 : errno;
   bool written = false;
   if (stream) {
     list.saveScrambled(*stream);
     auto* file = dynamic_cast<TFileStream*>(stream.get());
     written = file && file->Close();
+    if (file) reason = file->error();
   }
-  if (!written) LogError(u"File not written: " + name);
+  ReportWriteOutcome(name, written, reason);
   return written;
 }

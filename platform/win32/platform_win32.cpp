@@ -126,6 +126,14 @@ void TPlatformWin32::getAppDataFolder(WideString& folder) {
 }
 
 void TPlatformWin32::openUrl(const WideString& url) {
+  // One opener a second at most; the first call refused says so.
+  const uint32_t now = timeGetTime();
+  if (lastOpenerMs_ && now - *lastOpenerMs_ < kOpenerIntervalMs) {
+    if (!openerRefusalLogged_) LogError(u"Address not opened: one opener a second at most: " + url);
+    openerRefusalLogged_ = true;
+    return;
+  }
+  lastOpenerMs_ = now;
   // File names and addresses reach the system as UTF-8 on Linux.
   ShellExecuteA(nullptr, "open", WideToUtf8(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

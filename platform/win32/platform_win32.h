@@ -3,6 +3,7 @@
 // message pump, the clock, the mouse, icons, screenshots, the file dialog, the
 // application-data folder, opening addresses and the console.
 #include <map>
+#include <optional>
 
 #include "compat/win32/window_class.h"
 #include "platform/platform.h"
@@ -71,6 +72,10 @@ class TPlatformWin32 : public TPlatform {
   void PutLayeredOnScreen(TWindow* window);
 
   std::map<WideString, WideString> values_;
+  // A game calling openUrl in a loop must not start an opener per call.
+  static constexpr uint32_t kOpenerIntervalMs = 1000;
+  std::optional<uint32_t> lastOpenerMs_;
+  bool openerRefusalLogged_ = false;
 };
 
 // Sets the platform class reference to the Windows platform, registers the

@@ -172,6 +172,19 @@ TEST(AppletRun, AGameWhoseWindowCannotBeMadeEndsCleanly) {
 TEST(AppletRun, SigtermReachesTheWindowAsItsCloseRequest) { EndsOnSignal(SIGTERM, "closed by term"); }
 TEST(AppletRun, SigintReachesTheWindowAsItsCloseRequest) { EndsOnSignal(SIGINT, "closed by int"); }
 
+TEST(AppletRun, SigintIgnoredAtStartStaysIgnored) {
+  TempDir data, game;
+  game.write("main.qxml", Game("title=\"background\" frameRate=\"30\" onTick=\"applet.update();\""));
+  auto* before = ::signal(SIGINT, SIG_IGN);  // as a shell starts a background job
+  Player player(data, game.path(), "main.qxml", "offscreen");
+  ::signal(SIGINT, before);
+  ASSERT_TRUE(WaitForLine(data, "qplay/background/log.txt", "(i) End of the root object creation"));
+  player.signal(SIGINT);
+  EXPECT_EQ(player.wait(std::chrono::seconds(6)), -1);  // still running past the close watch's 3 s
+  player.signal(SIGTERM);
+  EXPECT_EQ(player.wait(std::chrono::seconds(30)), 0);
+}
+
 TEST(AppletRun, AStillGameAtFrameRateMinusOneDrawsNothingAndRestsUntilAsked) {
   TempDir data, game;
   game.write("main.qxml", Game("title=\"Still\" frameRate=\"-1\" onLoad=\"var frames = 0;\" "

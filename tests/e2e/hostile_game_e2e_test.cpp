@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -110,6 +111,26 @@ TEST_F(HostileGame, AHandlerPastTheBoundIsStoppedAndTheGameGoesOn) {
   EXPECT_TRUE(logged("(i) ticked")) << log();
 }
 
+// Objects made and freed by the ten thousand a frame: no failure, no stall (checked builds are slower).
+TEST_F(HostileGame, ObjectChurnNeitherFillsTheScriptHeapNorStallsFrames) {
+#ifdef __SANITIZE_ADDRESS__
+  const int scale = 10, frames[] = {30, 300};
+#else
+  const int scale = 1, frames[] = {50, 500};
+#endif
+  for (const auto& [made, frameCount] : {std::pair{20001, frames[0]}, std::pair{2001, frames[1]}}) {
+    writeMain("", "onLoad=\"n = 0; longest = 0; last = Date.now()\" onTick=\"var now = Date.now();"
+                  " if (n++) longest = Math.max(longest, now - last); for (var i = 0; i &lt; " + std::to_string(made) +
+                  "; i++) new Dummy().dispose(); last = Date.now(); if (n == " + std::to_string(frameCount) +
+                  ") { engine.log('longest frame ' + longest + ' ms'); applet.terminate() }\"");
+    EXPECT_EQ(runToEnd(), 0);
+    const std::string text = log();
+    std::printf("%d objects a frame for %d frames: %s\n", made, frameCount, text.substr(text.find("longest")).c_str());
+    EXPECT_EQ(text.find(" (e) "), std::string::npos) << text.substr(0, 1000);
+    EXPECT_LE(std::stoi(text.substr(text.find("longest frame ") + 14)), 1000 * scale) << text;
+  }
+}
+
 TEST_F(HostileGame, NamesCannotLeaveTheGameFolder) {
   game.write("outside.qxml", "<?xml version=\"1.0\"?>\n<Dummy name=\"outsider\" onCreate=\"engine.log('escaped object')\"/>\n");
   game.write("evil.js", "engine.log('escaped script');\n");
@@ -119,8 +140,9 @@ TEST_F(HostileGame, NamesCannotLeaveTheGameFolder) {
             "engine.log('up ' + applet.storeObject(applet, '../stored.qxml'));"
             "engine.log('absolute ' + applet.storeObject(applet, '" + absolute + "'));"
             "engine.log('loaded ' + applet.newFromFile('../outside.qxml', applet));"
-            "applet.createBin('../outside.qxml'); applet.makepng('../shot.png');\" "
+            "applet.createBin('../outside.qxml'); applet.makepng('../shot.png'); applet.makepng('linkdir/x.png');\" "
             "onTick=\"applet.terminate()\"");
+  fs::create_directory_symlink(game.path(), game.file("game/linkdir"));
   int status = runToEnd();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   const std::string text = log();
@@ -130,8 +152,9 @@ TEST_F(HostileGame, NamesCannotLeaveTheGameFolder) {
   EXPECT_TRUE(logged("(i) absolute false")) << text;
   EXPECT_TRUE(logged("(i) loaded undefined")) << text;
   EXPECT_TRUE(logged("(e) Name leaves the game's folder: ..\\evil.js")) << text;
+  EXPECT_TRUE(logged("(e) Name leaves the game's folder: linkdir/x.png")) << text;
   EXPECT_TRUE(fs::exists(game.file("game/saved.qxml")));
-  for (const char* outside : {"stored.qxml", "outside.qbin", "shot.png", "evil.jsbin"}) {
+  for (const char* outside : {"stored.qxml", "outside.qbin", "shot.png", "evil.jsbin", "x.png"}) {
     EXPECT_FALSE(fs::exists(game.file(outside))) << outside;
   }
   EXPECT_FALSE(fs::exists(absolute));

@@ -2,6 +2,8 @@
 // never much in one handler, ends with one line once it grew past its bound.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/objects/script_watch.h"
 #include "engine/applet/applet.h"
 #include "engine/script_engine.h"
@@ -24,6 +26,17 @@ TEST(GameMemory, AGameKeepingMemoryEveryFrameEndsOnceWithOneLine) {
   SetGameMemoryBoundForTest(0);
   EXPECT_TRUE(world.applet->terminated());
   EXPECT_LE(frames, 10);  // 16 MB a frame: past 96 MB within a few frames
+  EXPECT_EQ(world.log.count("(e) Game out of memory: it took more than 96 MB since it started; it ends"), 1);
+}
+TEST(GameMemory, WhatObjectsKeepWhileTheMainFileIsReadCounts) {
+  SetGameMemoryBoundForTest(size_t{96} << 20);
+  const std::string keeper = R"q(<Dummy onCreate="(globalThis.k || (globalThis.k = [])).push(new Uint8Array(41943040).fill(1))"/>)q";
+  AppletWorld world(AppletText(R"q(width="160" height="120" title="Eager")q",
+                               keeper + keeper + keeper + keeper));
+  ASSERT_NE(world.applet, nullptr);
+  world.applet->runStep();
+  SetGameMemoryBoundForTest(0);
+  EXPECT_TRUE(world.applet->terminated());
   EXPECT_EQ(world.log.count("(e) Game out of memory: it took more than 96 MB since it started; it ends"), 1);
 }
 }  // namespace

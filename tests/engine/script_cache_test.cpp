@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "core/resources/folder_resource_man.h"
+#include "core/resources/player_data_folder.h"
 #include "core/resources/stream.h"
+#include "core/resources/user_seal.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 #include "tests/engine/script_test_classes.h"
@@ -280,6 +282,20 @@ TEST(ScriptFiles, AnotherUsersCacheIsCompiledAgain) {
   EXPECT_EQ(theirs.size(), mine.size());
   EXPECT_TRUE(fs::exists(otherHome.file("qplay/qplay-seal.key")));
   EXPECT_EQ(fs::status(otherHome.file("qplay/qplay-seal.key")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The folder an earlier run made at the key's place moves to the game's name.
+TEST(ScriptFiles, AGameTitledLikeTheSealKeyLeavesTheKeyItsPlace) {
+  TempDir home;
+  const std::string saved = std::getenv("XDG_DATA_HOME");
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  home.write("qplay/qplay-seal.key/log.txt", "earlier");
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  EXPECT_TRUE(SealBytes(bytes, "test") && OpenSeal(bytes, "test"));
+  EXPECT_EQ(GameDataFolder(u"QPlay-Seal.KEY"), home.file("qplay/qplay-seal.key_/"));
+  setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  EXPECT_EQ(fs::file_size(home.file("qplay/qplay-seal.key")), 32u);
+  EXPECT_EQ(home.read("qplay/qplay-seal.key_/log.txt"), "earlier");
 }
 
 }  // namespace

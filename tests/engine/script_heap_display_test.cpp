@@ -4,6 +4,7 @@
 // stops the handler with one line, and the game goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,5 +116,17 @@ TEST(ScriptHeap, WhatTheBindingCannotMakeOnAFullHeapStopsTheHandlerWithOneLine) 
     EXPECT_NE(global(u"done"), done);
     EXPECT_EQ(world.log.messages().size(), 1u) << world.log.messages().back();
   }
+}
+TEST(ScriptHeap, ClosingAGameOnAFullHeapSaysSoInOneLine) {
+  std::string named;
+  for (int i = 0; i < 50; ++i) named += "<Dummy name=\"named" + std::to_string(i) + "\"/>";
+  AppletWorld world(AppletText(R"q(width="160" height="120" title="Full")q", named));
+  auto* engine = dynamic_cast<TJavaScriptEngine*>(world.applet->scriptEngine());
+  engine->setHeapLimitForTest(engine->heapBytes() + (4 << 20));
+  engine->evaluate(u"hog = []; for (var k of [i => ({a: i}), i => 'k' + i, i => [i], i => ({['p' + i]: i})])"
+                   u" try { for (var i = 0; ; i++) hog.push(k(i)) } catch (e) { }");
+  world.shutDown();
+  const std::vector<std::string> lines = world.log.messages();
+  EXPECT_EQ(std::ranges::count_if(lines, [](auto& line) { return line.starts_with("(e) Object can't deleted"); }), 1);
 }
 }  // namespace

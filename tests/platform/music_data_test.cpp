@@ -80,7 +80,8 @@ TEST_F(NoSoundLibrary, OnlyTrackerModulesWithTheirSignaturesReachTheModulePlayer
 
 TEST_F(NoSoundLibrary, WavChunksDeclaringGigabytesAreNotReserved) {
   const bool watched = WatchLargestAllocation();
-  for (const std::string& bytes : {WavClaimingGigabytes(), ForgedRiff()}) {
+  // The same without its RIFF header: 36 bytes that begin "WAVE".
+  for (const std::string& bytes : {WavClaimingGigabytes(), ForgedRiff(), WavClaimingGigabytes().substr(8)}) {
     ResetLargestAllocation();
     HAUDIO sample = audio().SampleLoad(1, bytes.data(), 0, static_cast<uint32_t>(bytes.size()), 6, 0);
     if (sample) audio().SampleFree(sample);
@@ -88,6 +89,9 @@ TEST_F(NoSoundLibrary, WavChunksDeclaringGigabytesAreNotReserved) {
       EXPECT_LT(LargestAllocation(), size_t{16} << 20) << bytes.size() << " bytes";
     }
   }
+  // MP3 decodes whole through the stream decoder, which stops where the data does.
+  const std::string mp3 = TempDir::readFile(std::string(Q_SOURCE_DIR) + "/fuzz/corpus/music_stream/square_mono_8k.mp3");
+  EXPECT_NE(audio().SampleLoad(1, mp3.data(), 0, static_cast<uint32_t>(mp3.size()), 6, 0), 0u);
   // A recording cut short still plays as far as it goes.
   const std::string whole = sound_files::ConstantWav(4410, 1000);
   const std::string cut = whole.substr(0, whole.size() / 2);
@@ -102,11 +106,14 @@ TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
   dir.write("game/song.wav", sound_files::ConstantWav(44100 * 60, 1000));  // 10 MB
   dir.write("game/forged.xm", ForgedRiff());
   dir.write("game/tune.mod", sound_files::Mod());
+  // A stream of one sample a second would grow 44100-fold as it plays.
+  dir.write("game/slow.ogg", sound_files::ConstantWav(1000, 100).replace(24, 8, Le32(1) + Le32(4)));
+  dir.write("game/fast.ogg", sound_files::ConstantWav(1000, 100));
   std::unique_ptr<TFolderResourceMan, FreeDeleter> manager(New<TFolderResourceMan>());
   manager->setRoot(dir.file("game/"));
   auto* engine = New<TSoundEngineBass>(nullptr);
   const bool watched = WatchLargestAllocation();
-  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod"}) {
+  for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod", u"slow.ogg", u"fast.ogg"}) {
     ResetLargestAllocation();
     engine->LoadMusic(manager.get(), name);
     if (watched) {
@@ -117,6 +124,8 @@ TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
   EXPECT_TRUE(log.contains("(e) Can't load music song.wav"));
   EXPECT_TRUE(log.contains("(e) Can't load music forged.xm"));
   EXPECT_FALSE(log.contains("(e) Can't load music tune.mod"));
+  EXPECT_TRUE(log.contains("(e) Can't load music slow.ogg"));
+  EXPECT_FALSE(log.contains("(e) Can't load music fast.ogg"));
 }
 TEST(MusicMemory, AStreamedMusicHoldsNoCopyOfItsFile) {
   TempDir dir;

@@ -1,6 +1,7 @@
 // The Windows platform's services that need no window: start-up, clock,
 // errors, settings, dialog, application-data folder, addresses, console.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -107,6 +108,19 @@ TEST_F(platformServices, OpenUrlHandsTheAddressToTheDesktop) {
   programs.add("xdg-open", "");
   platform->openUrl(u"https://example.org/spiel?name=\u00FC");
   EXPECT_EQ(programs.arguments("xdg-open"), "https://example.org/spiel?name=\xC3\xBC\n");
+}
+
+TEST_F(platformServices, OneOpenerASecondAtMostAndTheFirstRefusalSaysSo) {
+  FakePrograms programs;
+  programs.add("xdg-open", "");
+  LogCapture log;
+  for (const auto& [ms, url] : std::vector<std::pair<uint32_t, const char*>>{{5000, "a"}, {5999, "b"}, {5999, "c"}, {6000, "d"}}) {
+    win32_test::SetFakeClock(ms);
+    platform->openUrl(Utf8ToWide(url));  // and waits for each opener started
+    for (int i = 0; i < 1000 && programs.arguments("xdg-open") != (ms == 6000 ? "d\n" : "a\n"); ++i) usleep(10000);
+  }
+  EXPECT_EQ(programs.arguments("xdg-open"), "d\n");
+  EXPECT_EQ(log.messages(), std::vector<std::string>{"(e) Address not opened: one opener a second at most: b"});
 }
 
 TEST_F(platformServices, FileDialogOffersAllFilesWithTheFilter) {

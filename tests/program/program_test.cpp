@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <thread>
 
@@ -105,13 +106,17 @@ TEST_F(LogWriterTest, FirstLineTruncatesLaterLinesAppendAsUtf8WithLf) {
 TEST_F(LogWriterTest, ALogStopsAtItsSizeLimitWithALineThatSaysSo) {
   ProgramAppletInfo().title = u"chatty";
   TLog log(100);
-  for (int i = 0; i < 10; ++i) log.Write(u"12:00:00 (i) line " + AnsiToWide(std::to_string(i)));
-  const std::string text = dir.read("qplay/chatty/log.txt");
-  EXPECT_EQ(text.substr(0, 40), "12:00:00 (i) line 0\n12:00:00 (i) line 1\n");
-  EXPECT_EQ(text.find("line 5"), std::string::npos);
-  const std::regex cut(R"(\d\d:\d\d:\d\d \(e\) The log is cut here: it reached its size limit of 100 bytes\n$)");
-  EXPECT_TRUE(std::regex_search(text, cut)) << text;
-  EXPECT_LT(text.size(), 200u);
+  // Error lines go to standard error too, within the same limit.
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 10; ++i) log.Write(u"12:00:00 (e) line " + AnsiToWide(std::to_string(i)));
+  const std::string stderrText = ::testing::internal::GetCapturedStderr();
+  for (const std::string& text : {dir.read("qplay/chatty/log.txt"), stderrText}) {
+    EXPECT_EQ(text.substr(0, 40), "12:00:00 (e) line 0\n12:00:00 (e) line 1\n");
+    EXPECT_EQ(text.find("line 5"), std::string::npos);
+    const std::regex cut(R"(\d\d:\d\d:\d\d \(e\) The log is cut here: it reached its size limit of 100 bytes\n$)");
+    EXPECT_TRUE(std::regex_search(text, cut)) << text;
+    EXPECT_LT(text.size(), 200u);
+  }
 }
 
 TEST_F(LogWriterTest, AnUntitledGameLogsUnderItsFoldersName) {

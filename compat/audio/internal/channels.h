@@ -69,10 +69,14 @@ Mix_Chunk* DecodeToChunk(const void* data, uint32_t length);
 // refused before a converter sizes its buffers from it.
 constexpr int kMostChannels = 8;
 constexpr int kMostSamplesPerSecond = 768000;
+// Below this no recording is made; converted to the output's rate, a few
+// bytes at one sample a second become hundreds of megabytes.
+constexpr int kLeastSamplesPerSecond = 1000;
 
 // `data` itself, or `copy` holding it with the first WAV chunk that runs past
 // the end cut to the bytes that are there (SDL reserves a chunk's declared
-// length before reading it); nil for a format no sound card plays.
+// length before reading it); nil for a format no sound card plays, and for
+// a WAV file without its RIFF header, whose chunks SDL reads unchecked.
 const uint8_t* WaveChunksInBounds(const uint8_t* data, uint32_t length, std::vector<uint8_t>& copy);
 
 // Starts the entry's playback from its start on its mixer channel.
@@ -88,6 +92,9 @@ _ModPlugFile* LoadModule(const void* data, uint32_t length, bool loop);
 void FreeModule(_ModPlugFile* module);
 // Starts the module from its start on the mixer channel.
 bool StartModule(Entry& entry);
+// The mixer effect of a playing module (`user`): `length` bytes of its sound
+// over `out`, decoded now.
+void RenderModule(int channel, void* out, int length, void* user);
 // Frees the silent chunk module channels play (the output is closing).
 void FreeCarrier();
 
@@ -98,6 +105,13 @@ StreamDecoder* OpenStream(AudioFileProc proc, void* user, bool loop);
 void FreeStream(StreamDecoder* decoder);
 // Starts the stream from its start on the mixer channel.
 bool StartStream(Entry& entry);
+// The mixer effect of a playing stream (`user`, its decoder): `length`
+// bytes of its sound over `out`, decoded and converted block by block now.
+void RenderStream(int channel, void* out, int length, void* user);
+// A stream decoded whole, through the same decoder, into a chunk at the
+// output's format; a damaged stream that never ends stops at a bound. Nil
+// when the decoder does not read it.
+Mix_Chunk* DecodeStreamToChunk(const void* data, uint32_t length);
 // Frees the silent chunk stream channels play (the output is closing).
 void FreeStreamCarrier();
 

@@ -75,7 +75,7 @@ TEST(GameFolder, TheFolderManagerNeitherReadsNorWritesAboveItsRoot) {
   EXPECT_TRUE(Readable(*game, u"up\\secret.txt"));
   EXPECT_FALSE(Writable(*game, u"up\\secret.txt"));
   EXPECT_FALSE(Writable(*game, u"up\\made.txt"));
-  EXPECT_TRUE(log.contains("(e) Write refused outside the game's folders: " + t.path() + "game\\up\\made.txt"));
+  EXPECT_TRUE(log.contains("(e) Name leaves the game's folder: up\\made.txt"));
   EXPECT_EQ(t.read("secret.txt"), "outside");
   EXPECT_FALSE(fs::exists(t / "made.txt"));
 

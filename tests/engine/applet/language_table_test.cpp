@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/objects/class_builder.h"
@@ -107,6 +108,18 @@ TEST(LanguageTable, EnglishCollectsEachTextOnceAndSavesTheTemplate) {
   EXPECT_TRUE(game.table().save(game.manager()));
   EXPECT_EQ(game.read(kTemplate), ListFile({"Start game", "Options", "Выход"}));
   EXPECT_TRUE(log.messages().empty());
+}
+
+TEST(LanguageTable, CollectingStopsAtItsBoundsWithOneLine) {
+  // 12,000 short texts pass the count; 100 of 30,000 characters pass 1 MB.
+  for (const auto& [length, texts, kept] : {std::tuple{8, 12000, 10000}, std::tuple{30000, 100, 17}}) {
+    Game game;
+    game.setLang("english");
+    LogCapture log;
+    for (int i = 0; i < texts; ++i) game.translate(std::to_string(i) + std::string(length, '.'));
+    EXPECT_EQ(game.table().list().count(), kept);
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"(e) ~Lang template full: texts past 10000 or 1 MB are not collected"});
+  }
 }
 
 TEST(LanguageTable, EmptyAndEnglishInAnyCaseLoadNothing) {

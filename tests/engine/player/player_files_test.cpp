@@ -3,6 +3,7 @@
 // writer killed at any moment.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +224,22 @@ TEST_F(PlayerFiles, TextsAndFilesPastTheLimitsAreRefusedWhereSetAndTheOldFileKep
   ScoreTable* scores = fresh<ScoreTable>();
   scores->addScore(WideString(70000, u's'), 1);
   EXPECT_EQ(scores->count(), 0);
+}
+
+TEST_F(PlayerFiles, AStoreThatKeepsFailingSaysWhyOnceUntilOneSucceeds) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const rlimit small{1024, saved.rlim_max};  // larger stores fail as on a full disk
+  signal(SIGXFSZ, SIG_IGN);
+  Preferences* prefs = fresh<Preferences>();
+  LogCapture log;
+  for (int value : {100, 2000, 2001, 2002, 1, 2003}) {
+    setrlimit(RLIMIT_FSIZE, &small);
+    prefs->setValue(u"v", WideString(value, u'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+  }
+  EXPECT_EQ(log.messages(), (std::vector<std::string>(2, "(e) File not written: prefs.dat (file too large)")));
+  EXPECT_EQ(dir.read("prefs.dat"), Scrambled(u"0\r\nuser1.v=x\r\n"));
 }
 
 TEST_F(PlayerFiles, TheFirstPlayerAddedIsNumberOneAndFindsTheSettingsMadeBefore) {
