@@ -148,9 +148,36 @@ void RenderStream(int /*channel*/, void* out, int length, void* user) {
   if (done < length) std::memset(bytes + done, 0, static_cast<size_t>(length - done));
 }
 
+namespace {
+// A sound already in memory, read through the same callbacks as a file.
+struct MemoryFile {
+  const uint8_t* data;
+  uint32_t size;
+  uint32_t at;
+};
+
+uint32_t ReadMemoryFile(uint32_t action, uint32_t param, void* buffer, void* user) {
+  auto* file = static_cast<MemoryFile*>(user);
+  switch (action) {
+    case kAudioFileRead: {
+      const uint32_t n = std::min(param, file->size - file->at);
+      if (n) std::memcpy(buffer, file->data + file->at, n);
+      file->at += n;
+      return n;
+    }
+    case kAudioFileLength:
+      return file->size;
+    case kAudioFileSeek:
+      file->at = std::min(param, file->size);
+      return 1;
+  }
+  return 0;
+}
+}  // namespace
+
 Mix_Chunk* DecodeStreamToChunk(const void* data, uint32_t length) {
-  std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
-  std::unique_ptr<StreamDecoder> d(OpenStream(bytes, false));
+  MemoryFile file{static_cast<const uint8_t*>(data), length, 0};
+  std::unique_ptr<StreamDecoder> d(OpenStream(ReadMemoryFile, &file, false));
   if (!d) return nullptr;
   std::vector<uint8_t> pcm;
   constexpr int kStep = 1 << 16;
