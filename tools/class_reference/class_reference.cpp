@@ -235,7 +235,8 @@ void WriteEnumerations(std::ostream& out, const std::map<std::string, const Enum
   out << "## Enumerations\n\n"
          "In an object file an enumerated property is written by its name, a set as its names separated by "
          "commas, \"name1, name2\"; "
-         "scripts read the value's number and write the number or the name.\n\n";
+         "scripts read an enumeration's number and write the number or the name, and read and write a set as "
+         "a number, one bit a name (value 0 is 1, value 1 is 2, value 2 is 4...).\n\n";
   for (const auto& [name, info] : enums) {
     out << "### " << EnumHeading(*info) << "\n\n| Value | Name |\n|---|---|\n";
     for (int i = 0; i < info->count(); ++i) out << "| " << i << " | `" << info->nameOf(i) << "` |\n";
