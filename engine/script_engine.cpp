@@ -7,6 +7,7 @@
 
 #include "core/objects/base_object.h"
 #include "core/objects/class_registry.h"
+#include "core/objects/engine.h"
 #include "core/text/text.h"
 
 const ClassInfo& TScript::staticClassInfo() {
@@ -190,6 +191,11 @@ constexpr const char* kBaseScriptClasses[] = {
     "StaticText", "Image",          "Dropdown",  "ColorDropdown", "Edit",     "Form",     "ImageForm", "DebugForm",
 };
 }  // namespace
+
+bool ScriptsCanCreate(const ClassInfo& cls, bool fromFile) {
+  return cls.inheritsFrom(BaseObject::staticClassInfo()) && !cls.inheritsFrom(SomeEngine::staticClassInfo()) &&
+         (fromFile || !cls.isAbstract());
+}
 
 const std::vector<ScriptConstant>& ScriptConstants() {
   static const std::vector<ScriptConstant> constants = MakeScriptConstants();

@@ -177,3 +177,9 @@ struct ScriptGlobals {
 void RegisterScriptNames(TScriptEngine& engine, const ScriptGlobals& globals);
 // Every registered class that descends from BaseObject, in registry order.
 void RegisterScriptClasses(TScriptEngine& engine);
+
+// Whether `new ClassName()` in a script makes an object (`fromFile`: whether
+// `new ClassName(fileName)` loads one): only classes of the tree do, built by
+// name unless a file gives the object, and never a script engine, which is
+// one per run.
+bool ScriptsCanCreate(const ClassInfo& cls, bool fromFile = false);

@@ -510,8 +510,7 @@ void TJavaScriptEngine::frameEnded() {
 BaseObject* TJavaScriptEngine::createScriptObject(const ClassInfo& cls, BaseObject* parent,
                                                   const WideString* fileName) {
   const ClassInfo& base = BaseObject::staticClassInfo();
-  // The engine root is one per run: a second one would take the program's place.
-  if (!cls.inheritsFrom(base) || cls.inheritsFrom(SomeEngine::staticClassInfo()) || (!fileName && cls.isAbstract())) {
+  if (!ScriptsCanCreate(cls, fileName != nullptr)) {
     LogError(u"Create invalide object " + AnsiToWide(cls.name()));
     return nullptr;
   }

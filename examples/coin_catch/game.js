@@ -53,6 +53,14 @@ function moveBasket(column) {
   applet.update();
 }
 
+// The mission pauses itself on Escape and runs this; the words on the screen
+// need a frame, which nothing else asks for while the round waits.
+function showPause(paused) {
+  if (paused) pausedText.show(); else pausedText.hide();
+  applet.update();
+  engine.log(paused ? 'Paused' : 'Resumed');
+}
+
 function gameKey(key) {
   if (!playing || playing.pause || falling) {
     if (key == VK_RETURN && playing && playing.pause) playing.pause = false;

@@ -81,6 +81,23 @@ TEST(ClassReference, EveryPublishedClassPropertyAndMethodIsDescribedWithItsParam
   }
 }
 
+TEST(ClassReference, ALineThatSaysNothingIsAProblem) {
+  const struct {
+    const char* line;
+    const char* problem;
+  } cases[] = {
+      {"List =", "line 1: List has an empty description"},
+      {"List.enabledCount = ", "line 1: List.enabledCount has an empty description"},
+      {"Event.recordEvent(fileName) = .", "line 1: Event.recordEvent(fileName) has an empty description"},
+      {"List.count: rows", "line 1: no \" = \""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> problems;
+    Descriptions::Parse(c.line, &problems);
+    EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.line;
+  }
+}
+
 TEST(ClassReference, AClassShowsItsAncestorsPropertiesMethodsAndEnumerations) {
   const std::vector<const ClassInfo*> classes{&ReferenceProbe::staticClassInfo(), &BaseObject::staticClassInfo()};
   const Descriptions described = Descriptions::Parse(

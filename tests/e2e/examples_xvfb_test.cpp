@@ -55,11 +55,13 @@ void PrintTo(const Example& example, std::ostream* out) { *out << example.folder
 constexpr uint32_t kYellow = 0xFFD040;
 constexpr uint32_t kLayoutBackground = 0x203040;
 constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kCoinCatchBackground = 0x102030;
 
 // The complete sample game, played from its title menu to its end: the
 // Play button lies at (260, 231), the game-over screen's Menu button at
 // (260, 235), the title's Quit button at (260, 271); a click at x 150 is
-// over the basket's first column.
+// over the basket's first column; (231, 220) lies on the stem of the "P" of
+// "Paused".
 const std::vector<Step> kCoinCatchSteps = {
     {"", "Title shown, Best 0", {}},
     {"mousemove 260 231 click 1", "Coin above column 2", {}},
@@ -67,8 +69,8 @@ const std::vector<Step> kCoinCatchSteps = {
     {"key Right", "Basket at column 3", {}},
     {"key Right", "Basket at column 4", {}},
     {"key space", "Caught, score 20", {}},
-    {"key Escape", "Paused", {}},
-    {"key Return", "Resumed", {}},
+    {"key Escape", "Paused", Step::Pixel{231, 220, kCoinCatchBackground, false}},
+    {"key Return", "Resumed", Step::Pixel{231, 220, kCoinCatchBackground, true}},
     {"mousemove 150 300 click 1", "Basket at column 0", {}},
     {"key space", "Game over, score 30, best 30", {}},
     {"mousemove 260 235 click 1", "Title shown, Best 30", {}},

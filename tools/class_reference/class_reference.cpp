@@ -78,7 +78,7 @@ std::string DeclaredDefaultText(const PropInfo& p) {
       return p.type.enumInfo->nameOf(p.defaultValue);
     case TypeKind::Set:
       if (p.defaultValue == kNoDefault) return "none";
-      return WideToUtf8(SetToText(*p.type.enumInfo, static_cast<uint32_t>(p.defaultValue)));
+      return SetFileText(*p.type.enumInfo, static_cast<uint32_t>(p.defaultValue));
     case TypeKind::Float: return FloatText(p.floatDefault);
     case TypeKind::WideText:
     case TypeKind::AnsiText: return "empty";
@@ -93,6 +93,38 @@ std::string DeclaredDefaultText(const PropInfo& p) {
 std::string DefaultText(const ClassInfo& cls, const PropInfo& p) {
   const std::string read = newValues->of(cls, p);
   return read.empty() ? DeclaredDefaultText(p) : read;
+}
+
+// The inherited properties a new object of the class holds otherwise than
+// its parent says, each with the value it holds.
+std::vector<std::pair<const PropInfo*, std::string>> ChangedInheritedDefaults(const ClassInfo& cls) {
+  std::vector<std::pair<const PropInfo*, std::string>> changed;
+  for (const PropInfo* p : cls.properties()) {
+    if (p->declaredBy == &cls || !p->declaredBy) continue;
+    const std::string here = newValues->of(cls, *p);
+    const std::string parents = p->declaredBy == cls.parent() ? DefaultText(*cls.parent(), *p)
+                                                              : newValues->of(*cls.parent(), *p);
+    if (!here.empty() && here != parents) changed.emplace_back(p, here);
+  }
+  return changed;
+}
+
+// The row's default, with the classes below that hold otherwise: a `material`
+// of "default" on VisualObject must not hide the "gui" of every new Rect.
+std::string DefaultCell(const ClassInfo& cls, const PropInfo& p) {
+  std::string cell = DefaultText(cls, p);
+  std::map<std::string, std::vector<std::string>> otherwise;
+  for (const ClassInfo* below : *listed) {
+    if (below == &cls || !below->inheritsFrom(cls)) continue;
+    for (const auto& [prop, value] : ChangedInheritedDefaults(*below)) {
+      if (prop == &p) otherwise[value].push_back(ClassLink(below->name()));
+    }
+  }
+  for (const auto& [value, classes] : otherwise) {
+    cell += "; " + value + " in a new ";
+    for (size_t i = 0; i < classes.size(); ++i) cell += (i ? ", " : "") + classes[i];
+  }
+  return cell;
 }
 
 std::string StoredText(const PropInfo& p) {
@@ -120,7 +152,7 @@ void WriteProperties(std::ostream& out, const ClassInfo& cls) {
   if (cls.ownProperties().empty()) return;
   out << "| Property | Type | Default | Stored | Access | What it is |\n|---|---|---|---|---|---|\n";
   for (const PropInfo& p : cls.ownProperties()) {
-    out << "| `" << p.name << "` | " << TypeText(p.type) << " | " << DefaultText(cls, p) << " | " << StoredText(p)
+    out << "| `" << p.name << "` | " << TypeText(p.type) << " | " << DefaultCell(cls, p) << " | " << StoredText(p)
         << " | " << (p.readOnly() ? "read-only" : "read/write") << " | " << DescriptionOf(cls.name() + "." + p.name)
         << " |\n";
   }
@@ -130,17 +162,10 @@ void WriteProperties(std::ostream& out, const ClassInfo& cls) {
 // Inherited properties a new object of this class holds otherwise than its
 // parent says (in its table or in this same line).
 void WriteInheritedDefaults(std::ostream& out, const ClassInfo& cls) {
-  std::vector<std::string> changed;
-  for (const PropInfo* p : cls.properties()) {
-    if (p->declaredBy == &cls || !p->declaredBy) continue;
-    const std::string here = newValues->of(cls, *p);
-    const std::string parents = p->declaredBy == cls.parent() ? DefaultText(*cls.parent(), *p)
-                                                              : newValues->of(*cls.parent(), *p);
-    if (!here.empty() && here != parents) changed.push_back("`" + p->name + "` " + here);
-  }
+  const auto changed = ChangedInheritedDefaults(cls);
   if (changed.empty()) return;
   out << "A new " << cls.name() << " holds ";
-  for (size_t i = 0; i < changed.size(); ++i) out << (i ? ", " : "") << changed[i];
+  for (size_t i = 0; i < changed.size(); ++i) out << (i ? ", " : "") << "`" << changed[i].first->name << "` " << changed[i].second;
   out << ".\n\n";
 }
 
@@ -175,7 +200,12 @@ void WriteMethods(std::ostream& out, const ClassInfo& cls) {
 void WriteClass(std::ostream& out, const ClassInfo& cls) {
   out << "### " << cls.name() << "\n\n" << DescriptionOf(cls.name()) << "\n\n";
   WriteAncestors(out, cls);
-  if (cls.isAbstract()) out << "Not created by name: a base of other classes, or made by the program itself.\n\n";
+  if (cls.isAbstract()) {
+    out << "Not created by name, nor by a script's `new`: a base of other classes, or made by the program "
+           "itself.\n\n";
+  } else if (!ScriptsCanCreate(cls)) {
+    out << "A script cannot make one with `new`.\n\n";
+  }
   WriteInheritedDefaults(out, cls);
   if (cls.ownProperties().empty() && cls.ownMethods().empty()) {
     out << "Publishes nothing of its own.\n\n";
@@ -205,7 +235,8 @@ void WriteEnumerations(std::ostream& out, const std::map<std::string, const Enum
   out << "## Enumerations\n\n"
          "In an object file an enumerated property is written by its name, a set as its names separated by "
          "commas, \"name1, name2\"; "
-         "scripts read the value's number and write the number or the name.\n\n";
+         "scripts read an enumeration's number and write the number or the name, and read and write a set as "
+         "a number, one bit a name (value 0 is 1, value 1 is 2, value 2 is 4...).\n\n";
   for (const auto& [name, info] : enums) {
     out << "### " << EnumHeading(*info) << "\n\n| Value | Name |\n|---|---|\n";
     for (int i = 0; i < info->count(); ++i) out << "| " << i << " | `" << info->nameOf(i) << "` |\n";
@@ -259,7 +290,9 @@ std::string ClassReferenceMarkdown(std::vector<const ClassInfo*> classes, const 
          "out instead (*none*: always written, *-*: never written), and each class below it says where a new "
          "object of its own holds otherwise. The parameter names of methods are those a script passes. *Stored* "
          "says whether the property is written to object files at all; \"when the object says so\" depends "
-         "on the object's state.\n\n"
+         "on the object's state. A `Boolean` property reaches scripts as the number 1 or 0: `typeof` gives "
+         "\"number\" and `=== true` is never so; test the value itself or compare with `== 1`. "
+         "A script makes an object with `new ClassName()` unless its class says otherwise.\n\n"
          "## Classes\n\n";
   for (const ClassInfo* cls : classes) out << "- " << ClassLink(cls->name()) << "\n";
   out << "\n";

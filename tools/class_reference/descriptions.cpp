@@ -1,5 +1,7 @@
 #include "tools/class_reference/descriptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +12,11 @@ std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A description says something when it holds a letter at least.
+bool HasWord(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); });
 }
 
 // "a, b" -> {"a", "b"}; "" -> {}.
@@ -33,13 +40,17 @@ Descriptions Descriptions::Parse(const std::string& text, std::vector<std::strin
     ++number;
     line = Trimmed(line);
     if (line.empty() || line[0] == '#') continue;
-    const size_t equals = line.find(" = ");
+    // "Name =" with nothing after it is a line left empty, not a line without " = ".
+    const size_t equals = line.ends_with(" =") ? line.size() - 2 : line.find(" = ");
     if (equals == std::string::npos) {
       if (problems) problems->push_back("line " + std::to_string(number) + ": no \" = \"");
       continue;
     }
     std::string key = Trimmed(line.substr(0, equals));
-    Description description{Trimmed(line.substr(equals + 3)), {}};
+    Description description{Trimmed(line.substr(equals + 2)), {}};
+    if (!HasWord(description.text) && problems) {
+      problems->push_back("line " + std::to_string(number) + ": " + key + " has an empty description");
+    }
     const size_t open = key.find('(');
     if (open != std::string::npos) {
       const size_t close = key.find(')', open);

@@ -26,6 +26,14 @@ std::string NumbersText(TObject* held) {
 }
 }  // namespace
 
+std::string SetFileText(const EnumInfo& names, uint32_t bits) {
+  std::string text;
+  for (int i = 0; i < names.count() && i < 32; ++i) {
+    if (bits & (1u << i)) text += (text.empty() ? "" : ", ") + names.nameOf(i);
+  }
+  return text.empty() ? "none of them" : text;
+}
+
 std::string ReferenceValueText(const PropInfo& p, TObject* object) {
   switch (p.kind()) {
     case TypeKind::Integer: return std::to_string(GetOrdProp(object, p));
@@ -34,10 +42,7 @@ std::string ReferenceValueText(const PropInfo& p, TObject* object) {
       const std::string name = p.type.enumInfo->nameOf(GetOrdProp(object, p));
       return name.empty() ? std::to_string(GetOrdProp(object, p)) : name;
     }
-    case TypeKind::Set: {
-      const std::string text = WideToUtf8(SetToText(*p.type.enumInfo, static_cast<uint32_t>(GetOrdProp(object, p))));
-      return text.empty() ? "none of them" : text;
-    }
+    case TypeKind::Set: return SetFileText(*p.type.enumInfo, static_cast<uint32_t>(GetOrdProp(object, p)));
     case TypeKind::Float: return FloatText(GetFloatProp(object, p));
     case TypeKind::WideText: return Quoted(WideToUtf8(GetWideStrProp(object, p)));
     case TypeKind::AnsiText: return Quoted(GetStrProp(object, p));

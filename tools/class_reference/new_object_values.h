@@ -2,6 +2,7 @@
 // What a new object holds: each class that can be built by name is built, and
 // each of its published properties read back through the property's getter,
 // so the reference shows what an author finds, not what the writer leaves out.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,3 +28,7 @@ class NewObjectValues {
 // as written, enumerations by name, texts in quotes ("empty" for none), an
 // object by its class ("nil" for none).
 std::string ReferenceValueText(const PropInfo& prop, class TObject* object);
+
+// A set's members as an object file writes them, "osTick, osScriptable";
+// "none of them" for the empty set.
+std::string SetFileText(const class EnumInfo& names, uint32_t bits);
