@@ -203,11 +203,14 @@ bool TJavaScriptEngine::evaluate(const WideString& source) {
   // functions the text defines keep that name for errors raised later.
   const WideString& label = handlerLabel();
   rememberSource(label, source, kFirstHandlerLine);
-  std::string fileName = WideToUtf8(label);
-  JS::CompileOptions options(cx);
-  options.setFileAndLine(fileName.c_str(), kFirstHandlerLine);
   // Compiled once per handler text, not on every run.
-  JS::RootedScript script(cx, handlerScripts_->scriptFor(cx, options, label, source));
+  JS::RootedScript script(cx, handlerScripts_->keptScript(label, source));
+  if (!script) {
+    std::string fileName = WideToUtf8(label);
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(fileName.c_str(), kFirstHandlerLine);
+    script = handlerScripts_->scriptFor(cx, options, label, source);
+  }
   JS::RootedValue result(cx);
   bool ok = script && JS_ExecuteScript(cx, script, &result);
   if (!ok) ReportPendingJsException(cx, label);

@@ -9,6 +9,12 @@ namespace {
 constexpr size_t kMostKeptHandlers = 4096;
 }  // namespace
 
+JSScript* JsHandlerScripts::keptScript(const WideString& label, const WideString& text) const {
+  const auto found = byLabel_.find(label);
+  if (found == byLabel_.end() || !found->second.script || found->second.text != text) return nullptr;
+  return *found->second.script;
+}
+
 JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options,
                                       const WideString& label, const WideString& text) {
   auto found = byLabel_.find(label);

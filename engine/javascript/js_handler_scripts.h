@@ -20,6 +20,10 @@ class JsHandlerScripts {
   // does not compile; a text that failed is compiled again the next time.
   JSScript* scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options, const WideString& label,
                       const WideString& text);
+  // The script kept for `text` under `label`, or nil when there is none
+  // (the caller then compiles through scriptFor): a handler run again needs
+  // no compile options.
+  JSScript* keptScript(const WideString& label, const WideString& text) const;
   // How many texts were compiled, failures included.
   uint64_t compileCount() const { return compileCount_; }
 
