@@ -658,6 +658,21 @@ void TGReader::fetchCollection(TGCollection* collection) {
 
 // ---- property entries ---------------------------------------------------------------------
 
+const PropInfo* TGReader::findPropertyOf(const ClassInfo& cls, std::string_view name) {
+  // Spelt the same way under the same class, a name finds the same property.
+  const size_t mix = reinterpret_cast<uintptr_t>(&cls) / 8 + name.size() * 7 +
+                     (name.empty() ? 0 : static_cast<unsigned char>(name.front()) * 3 + static_cast<unsigned char>(name.back()));
+  KnownProperty& known = knownProperties_[mix % knownProperties_.size()];
+  if (known.cls == &cls && known.name == name) return known.prop;
+  const PropInfo* prop = cls.findProperty(name);
+  if (prop) {
+    known.cls = &cls;
+    known.name.assign(name);
+    known.prop = prop;
+  }
+  return prop;
+}
+
 void TGReader::fetchProperty(TObject* instance) {
   ShortText scratch;
   const std::string_view name = fetchShortString(scratch);
@@ -670,7 +685,7 @@ void TGReader::fetchProperty(TObject* instance) {
     // Every part but the last names a nested persistent of the current instance.
     while ((dot = name.find('.', start)) != std::string_view::npos) {
       const std::string_view part = name.substr(start, dot - start);
-      const PropInfo* prop = target->classInfo().findProperty(part);
+      const PropInfo* prop = findPropertyOf(target->classInfo(), part);
       if (!prop) {
         skipValue();
         LogInfo(u"Unknown property " + AnsiToWide(part));
@@ -686,7 +701,7 @@ void TGReader::fetchProperty(TObject* instance) {
       start = dot + 1;
     }
     const std::string_view last = name.substr(start);
-    if (const PropInfo* prop = target->classInfo().findProperty(last)) {
+    if (const PropInfo* prop = findPropertyOf(target->classInfo(), last)) {
       fetchPropertyValue(target, *prop);
       return;
     }
