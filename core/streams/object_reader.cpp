@@ -673,6 +673,16 @@ const PropInfo* TGReader::findPropertyOf(const ClassInfo& cls, std::string_view 
   return prop;
 }
 
+const ClassInfo* TGReader::findClassOf(std::string_view name) {
+  if (lastClass_ && name == lastClassName_) return lastClass_;
+  const ClassInfo* cls = finder_ ? finder_->GetClass(name) : GetClass(name);
+  if (cls) {
+    lastClassName_.assign(name);
+    lastClass_ = cls;
+  }
+  return cls;
+}
+
 void TGReader::fetchProperty(TObject* instance) {
   ShortText scratch;
   const std::string_view name = fetchShortString(scratch);
@@ -1032,7 +1042,7 @@ TGComponent* TGReader::fetchChild() {
       parent_ = result->GetParentComponent();
       if (!parent_) parent_ = root_;
     } else {
-      const ClassInfo* cls = finder_ ? finder_->GetClass(className) : GetClass(className);
+      const ClassInfo* cls = findClassOf(className);
       if (events_.onFindClass) events_.onFindClass(className, cls);
       if (!cls || !cls->inheritsFrom(TGComponent::staticClassInfo()) || cls->isAbstract()) {
         LogInfo(u"Class not found " + AnsiToWide(className));
