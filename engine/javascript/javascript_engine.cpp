@@ -202,9 +202,14 @@ bool TJavaScriptEngine::evaluate(const WideString& source) {
   // Errors name the handler that runs, never a script file loaded before it;
   // functions the text defines keep that name for errors raised later.
   const WideString& label = handlerLabel();
-  rememberSource(label, source, kFirstHandlerLine);
-  // Compiled once per handler text, not on every run.
-  JS::RootedScript script(cx, handlerScripts_->keptScript(label, source));
+  // Compiled once per handler text, not on every run; its text remembered
+  // again only when the remembered texts changed since.
+  JsHandlerScripts::Kept kept = handlerScripts_->keptScript(label, source);
+  if (!kept.script || kept.entry->rememberedAt != sourceChanges_) {
+    rememberSource(label, source, kFirstHandlerLine);
+    if (kept.script) kept.entry->rememberedAt = sourceChanges_;
+  }
+  JS::RootedScript script(cx, kept.script);
   if (!script) {
     std::string fileName = WideToUtf8(label);
     JS::CompileOptions options(cx);
@@ -271,11 +276,15 @@ void TJavaScriptEngine::rememberSource(const WideString& name, const WideString&
   auto it = sources_.find(name);
   if (it != sources_.end()) {
     // Most handlers run the same text every time: compared, not copied.
-    if (it->second.text != text) it->second = Source{text, firstLine};
+    if (it->second.text != text) {
+      it->second = Source{text, firstLine};
+      ++sourceChanges_;
+    }
     return;
   }
   if (sources_.size() >= kMostRememberedSources) sources_.clear();
   sources_.emplace(name, Source{text, firstLine});
+  ++sourceChanges_;
 }
 
 uint64_t TJavaScriptEngine::handlerCompileCount() const {

@@ -9,10 +9,10 @@ namespace {
 constexpr size_t kMostKeptHandlers = 4096;
 }  // namespace
 
-JSScript* JsHandlerScripts::keptScript(const WideString& label, const WideString& text) const {
+JsHandlerScripts::Kept JsHandlerScripts::keptScript(const WideString& label, const WideString& text) {
   const auto found = byLabel_.find(label);
-  if (found == byLabel_.end() || !found->second.script || found->second.text != text) return nullptr;
-  return *found->second.script;
+  if (found == byLabel_.end() || !found->second.script || found->second.text != text) return {};
+  return {*found->second.script, &found->second};
 }
 
 JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options,
@@ -33,6 +33,7 @@ JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOp
     found = byLabel_.try_emplace(label).first;
   }
   found->second.text = text;
+  found->second.rememberedAt = UINT64_MAX;
   found->second.script = std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script);
   return script;
 }
