@@ -446,6 +446,13 @@ bool TGReader::fetchTextValue(WideString* wide, AnsiString* ansi) {
       } else {
         length = fetchLength();
       }
+      if (!ansi && wide && length > 0 && length <= bufferEnd_ - bufferPos_) {
+        // Widened straight from the bytes read, with no copy between.
+        const auto* bytes = reinterpret_cast<const char*>(window_ + bufferPos_);
+        *wide = AnsiToWide(std::string_view(bytes, static_cast<size_t>(length)));
+        bufferPos_ += static_cast<int>(length);
+        return true;
+      }
       std::string text(static_cast<size_t>(length), '\0');
       readBytes(text.data(), length);
       if (ansi) *ansi = text;
@@ -660,8 +667,9 @@ void TGReader::fetchCollection(TGCollection* collection) {
 
 const PropInfo* TGReader::findPropertyOf(const ClassInfo& cls, std::string_view name) {
   // Spelt the same way under the same class, a name finds the same property.
-  const size_t mix = reinterpret_cast<uintptr_t>(&cls) / 8 + name.size() * 7 +
-                     (name.empty() ? 0 : static_cast<unsigned char>(name.front()) * 3 + static_cast<unsigned char>(name.back()));
+  const size_t ends = name.empty() ? 0
+                                   : static_cast<unsigned char>(name.front()) * 3u + static_cast<unsigned char>(name.back());
+  const size_t mix = reinterpret_cast<uintptr_t>(&cls) / 8 + name.size() * 7 + ends;
   KnownProperty& known = knownProperties_[mix % knownProperties_.size()];
   if (known.cls == &cls && known.name == name) return known.prop;
   const PropInfo* prop = cls.findProperty(name);
