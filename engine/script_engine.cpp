@@ -1,6 +1,7 @@
 #include "engine/script_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -85,18 +86,25 @@ const std::vector<const PropInfo*>& HandlerProperties(const ClassInfo& cls) {
 }  // namespace
 
 namespace {
-// Whether the object's name is its automatic one (class and address); only
-// a name that begins with the class's is spelt out to be compared, since a
-// handler runs for every object every frame.
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// Whether the object's name is its automatic one (class and address, letters
+// in either case). Compared in place, with nothing spelt out, since a handler
+// runs for every object every frame.
 bool HasAutoName(BaseObject& node) {
   const WideString& name = node.name();
   const std::string& className = node.className();
-  if (name.size() <= className.size()) return false;
-  // Letters that differ in case alone pass this test; the comparison decides.
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, reinterpret_cast<intptr_t>(&node));
+  const size_t digitCount = static_cast<size_t>(written.ptr - digits);
+  if (name.size() != className.size() + digitCount) return false;
   for (size_t i = 0; i < className.size(); ++i) {
-    if ((name[i] | 0x20) != (static_cast<unsigned char>(className[i]) | 0x20)) return false;
+    if (LowerAscii(name[i]) != LowerAscii(static_cast<unsigned char>(className[i]))) return false;
   }
-  return SameTextAsciiW(name, node.autoName());
+  for (size_t i = 0; i < digitCount; ++i) {
+    if (name[className.size() + i] != static_cast<unsigned char>(digits[i])) return false;
+  }
+  return true;
 }
 }  // namespace
 

@@ -82,11 +82,11 @@ void VisualObject::addChild(BaseObject* child) {
   inherited::addChild(child);
   // Only the new child's place changed; its siblings keep theirs (telling
   // them all would make building a tree quadratic in its width).
-  if (auto* visual = dynamic_cast<VisualObject*>(child); visual && visual->parent() == this) {
-    visual->invalidateTransform();
-  }
+  auto* visual = ObjectCast<VisualObject>(child);
+  if (!visual) return;
+  if (visual->parent() == this) visual->invalidateTransform();
   // A child takes a translucent parent's alpha, without passing it further.
-  if (auto* visual = dynamic_cast<VisualObject*>(child); visual && alpha_ < 1.0f) visual->alpha_ = alpha_;
+  if (alpha_ < 1.0f) visual->alpha_ = alpha_;
 }
 
 void VisualObject::invalidateTransform() {

@@ -159,7 +159,7 @@ void BaseObject::forEachLive(const std::function<void(BaseObject*)>& visit) {
 void BaseObject::Create(TObject* owner) {
   timeFactor_ = 1.0f;
   inherited::Create(nullptr);  // the tree, not the component owner, holds objects
-  auto* ownerObject = dynamic_cast<BaseObject*>(owner);
+  auto* ownerObject = ObjectCast<BaseObject>(owner);
   if (ownerObject && ownerObject->applet_ && !applet_) applet_ = ownerObject->applet_;
   objectStyle_ = BaseObjectStyles{osTick, osScriptable};
   if (inheritsFrom(Effect::staticClassInfo())) {
@@ -496,7 +496,12 @@ void BaseObject::GetChildren(const GetChildProc& proc, TGComponent*) {
   }
 }
 
-void BaseObject::SetParentComponent(TGComponent* parent) { moveTo(dynamic_cast<BaseObject*>(parent)); }
+void BaseObject::SetParentComponent(TGComponent* parent) {
+  // A record read under its owner is already that owner's last child: taking
+  // it out and putting it back would end where it began.
+  if (parent_ && parent == parent_ && parent_->count() > 0 && parent_->childAt(parent_->count() - 1) == this) return;
+  moveTo(ObjectCast<BaseObject>(parent));
+}
 
 void BaseObject::dropAutoNames() {
   if (LowerCaseAsciiW(name()) == LowerCaseAsciiW(autoName())) SetName(WideString());

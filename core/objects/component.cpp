@@ -34,6 +34,17 @@ bool IsValidIdent(const std::string& name) {
   return std::all_of(name.begin() + 1, name.end(), isAlnum);
 }
 
+namespace {
+// The same answer as IsValidIdent of the name's one-byte form: no character
+// outside ASCII becomes a letter, digit or underscore there.
+bool IsValidIdentWide(std::u16string_view name) {
+  auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+  auto isAlnum = [&](char16_t c) { return isAlpha(c) || (c >= u'0' && c <= u'9'); };
+  if (name.empty() || !isAlpha(name[0])) return false;
+  return std::all_of(name.begin() + 1, name.end(), isAlnum);
+}
+}  // namespace
+
 void TGComponent::Create(TObject* owner) {
   inherited::Create(owner);
   componentStyle_ = csInheritable;
@@ -70,7 +81,7 @@ void TGComponent::WriteState(TGWriter* writer) { writer->emitRecord(this); }
 
 void TGComponent::SetName(const WideString& newName) {
   if (newName == name_) return;
-  if (!newName.empty() && !IsValidIdent(WideToAnsi(newName))) LogError(u"InvalidName " + newName);
+  if (!newName.empty() && !IsValidIdentWide(newName)) LogError(u"InvalidName " + newName);
   if (owner_) {
     owner_->ValidateRename(this, name_, newName);
   } else {

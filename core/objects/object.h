@@ -6,6 +6,7 @@
 // in place, so virtual calls dispatch to the most derived class. Destruction
 // mirrors it: `Free()` runs the virtual `Destroy()` (the destruction body, which
 // may call virtual operations) and then deletes the object.
+#include <cassert>
 #include <string>
 
 class ClassInfo;
@@ -47,6 +48,16 @@ void FreeAndNil(T*& object) {
   T* doomed = object;
   object = nullptr;
   if (doomed) doomed->Free();
+}
+
+// `object` as a T when its class descends from T's, else nil: what
+// dynamic_cast answers, from the class line in constant time (the reader asks
+// it several times for every object it makes). T must declare Q_OBJECT.
+template <typename T>
+T* ObjectCast(TObject* object) {
+  T* cast = object && object->inheritsFrom(T::staticClassInfo()) ? static_cast<T*>(object) : nullptr;
+  assert(cast == dynamic_cast<T*>(object) && "a class description that its C++ class does not match");
+  return cast;
 }
 
 // Deleter for single owners that hold a std::unique_ptr.

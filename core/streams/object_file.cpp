@@ -363,7 +363,7 @@ TSomeReader::TSomeReader(TStream* stream, const std::string& fileName, BaseObjec
     cls = &StandInClass();
   };
   events().onCreateComponent = [this](const ClassInfo& cls) -> TGComponent* {
-    auto* object = dynamic_cast<BaseObject*>(cls.allocate());
+    auto* object = ObjectCast<BaseObject>(cls.allocate());
     if (!object) return nullptr;
     if (root_ && root_->applet()) object->setApplet(root_->applet());
     object->Create(root_);

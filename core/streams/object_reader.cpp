@@ -446,6 +446,13 @@ bool TGReader::fetchTextValue(WideString* wide, AnsiString* ansi) {
       } else {
         length = fetchLength();
       }
+      if (!ansi && wide && length > 0 && length <= bufferEnd_ - bufferPos_) {
+        // Widened straight from the bytes read, with no copy between.
+        const auto* bytes = reinterpret_cast<const char*>(window_ + bufferPos_);
+        *wide = AnsiToWide(std::string_view(bytes, static_cast<size_t>(length)));
+        bufferPos_ += static_cast<int>(length);
+        return true;
+      }
       std::string text(static_cast<size_t>(length), '\0');
       readBytes(text.data(), length);
       if (ansi) *ansi = text;
@@ -658,6 +665,32 @@ void TGReader::fetchCollection(TGCollection* collection) {
 
 // ---- property entries ---------------------------------------------------------------------
 
+const PropInfo* TGReader::findPropertyOf(const ClassInfo& cls, std::string_view name) {
+  // Spelt the same way under the same class, a name finds the same property.
+  const size_t ends = name.empty() ? 0
+                                   : static_cast<unsigned char>(name.front()) * 3u + static_cast<unsigned char>(name.back());
+  const size_t mix = reinterpret_cast<uintptr_t>(&cls) / 8 + name.size() * 7 + ends;
+  KnownProperty& known = knownProperties_[mix % knownProperties_.size()];
+  if (known.cls == &cls && known.name == name) return known.prop;
+  const PropInfo* prop = cls.findProperty(name);
+  if (prop) {
+    known.cls = &cls;
+    known.name.assign(name);
+    known.prop = prop;
+  }
+  return prop;
+}
+
+const ClassInfo* TGReader::findClassOf(std::string_view name) {
+  if (lastClass_ && name == lastClassName_) return lastClass_;
+  const ClassInfo* cls = finder_ ? finder_->GetClass(name) : GetClass(name);
+  if (cls) {
+    lastClassName_.assign(name);
+    lastClass_ = cls;
+  }
+  return cls;
+}
+
 void TGReader::fetchProperty(TObject* instance) {
   ShortText scratch;
   const std::string_view name = fetchShortString(scratch);
@@ -670,7 +703,7 @@ void TGReader::fetchProperty(TObject* instance) {
     // Every part but the last names a nested persistent of the current instance.
     while ((dot = name.find('.', start)) != std::string_view::npos) {
       const std::string_view part = name.substr(start, dot - start);
-      const PropInfo* prop = target->classInfo().findProperty(part);
+      const PropInfo* prop = findPropertyOf(target->classInfo(), part);
       if (!prop) {
         skipValue();
         LogInfo(u"Unknown property " + AnsiToWide(part));
@@ -686,7 +719,7 @@ void TGReader::fetchProperty(TObject* instance) {
       start = dot + 1;
     }
     const std::string_view last = name.substr(start);
-    if (const PropInfo* prop = target->classInfo().findProperty(last)) {
+    if (const PropInfo* prop = findPropertyOf(target->classInfo(), last)) {
       fetchPropertyValue(target, *prop);
       return;
     }
@@ -1017,7 +1050,7 @@ TGComponent* TGReader::fetchChild() {
       parent_ = result->GetParentComponent();
       if (!parent_) parent_ = root_;
     } else {
-      const ClassInfo* cls = finder_ ? finder_->GetClass(className) : GetClass(className);
+      const ClassInfo* cls = findClassOf(className);
       if (events_.onFindClass) events_.onFindClass(className, cls);
       if (!cls || !cls->inheritsFrom(TGComponent::staticClassInfo()) || cls->isAbstract()) {
         LogInfo(u"Class not found " + AnsiToWide(className));

@@ -175,6 +175,12 @@ class TGReader : public TGFiler {
   bool fetchTextValue(WideString* wide, AnsiString* ansi);
   void skipValueOfTag(ValueTag tag);
   void fetchProperty(TObject* instance);
+  // The published property of that name, remembered for the next records:
+  // the records of a tree repeat the same few names.
+  const PropInfo* findPropertyOf(const ClassInfo& cls, std::string_view name);
+  // The registered class of that name; a name once found keeps its class
+  // (the registry never gives a name to a second class).
+  const ClassInfo* findClassOf(std::string_view name);
   void fetchPropertyValue(TObject* instance, const PropInfo& prop);
   void fetchSetValue(TObject* instance, const PropInfo& prop);
   void fetchObjectValue(TObject* instance, const PropInfo& prop);
@@ -190,6 +196,14 @@ class TGReader : public TGFiler {
   void loadedAdd(TGComponent* object, bool onlyWhenAbsent);
 
   Events events_;
+  struct KnownProperty {
+    const ClassInfo* cls = nullptr;
+    std::string name;  // as the record spells it
+    const PropInfo* prop = nullptr;
+  };
+  std::array<KnownProperty, 16> knownProperties_;
+  std::string lastClassName_;
+  const ClassInfo* lastClass_ = nullptr;
   int64_t streamBase_ = 0;  // the stream position the buffer was read from
   // The bytes the buffer's offsets count in: the buffer, or the stream's
   // own memory.

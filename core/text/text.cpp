@@ -63,16 +63,16 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
 }  // namespace
 
 WideString AnsiToWide(std::string_view ansi) {
-  WideString out;
-  out.reserve(ansi.size());
-  for (char c : ansi) out.push_back(AnsiCharToWide(static_cast<unsigned char>(c)));
+  // One character for one: sized once, then written in place (names and
+  // texts of every object read pass here).
+  WideString out(ansi.size(), u'\0');
+  for (size_t i = 0; i < ansi.size(); ++i) out[i] = AnsiCharToWide(static_cast<unsigned char>(ansi[i]));
   return out;
 }
 
 AnsiString WideToAnsi(std::u16string_view wide) {
-  AnsiString out;
-  out.reserve(wide.size());
-  for (char16_t w : wide) out.push_back(WideCharToAnsi(w));
+  AnsiString out(wide.size(), '\0');
+  for (size_t i = 0; i < wide.size(); ++i) out[i] = WideCharToAnsi(wide[i]);
   return out;
 }
 

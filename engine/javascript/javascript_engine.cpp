@@ -202,13 +202,21 @@ bool TJavaScriptEngine::evaluate(const WideString& source) {
   // Errors name the handler that runs, never a script file loaded before it;
   // functions the text defines keep that name for errors raised later.
   const WideString& label = handlerLabel();
-  rememberSource(label, source, kFirstHandlerLine);
-  std::string fileName = WideToUtf8(label);
-  JS::CompileOptions options(cx);
-  options.setFileAndLine(fileName.c_str(), kFirstHandlerLine);
-  // Compiled once per handler text, not on every run.
+  // Compiled once per handler text, not on every run; its text remembered
+  // again only when the remembered texts changed since.
+  JsHandlerScripts::Kept kept = handlerScripts_->keptScript(label, source);
+  if (!kept.script || kept.entry->rememberedAt != sourceChanges_) {
+    rememberSource(label, source, kFirstHandlerLine);
+    if (kept.script) kept.entry->rememberedAt = sourceChanges_;
+  }
+  JS::RootedScript script(cx, kept.script);
   bool failedBefore = false;
-  JS::RootedScript script(cx, handlerScripts_->scriptFor(cx, options, label, source, failedBefore));
+  if (!script) {
+    std::string fileName = WideToUtf8(label);
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(fileName.c_str(), kFirstHandlerLine);
+    script = handlerScripts_->scriptFor(cx, options, label, source, failedBefore);
+  }
   JS::RootedValue result(cx);
   bool ok = script && JS_ExecuteScript(cx, script, &result);
   if (!ok && !failedBefore) ReportPendingJsException(cx, label);
@@ -275,11 +283,15 @@ void TJavaScriptEngine::rememberSource(const WideString& name, const WideString&
   auto it = sources_.find(name);
   if (it != sources_.end()) {
     // Most handlers run the same text every time: compared, not copied.
-    if (it->second.text != text) it->second = Source{text, firstLine};
+    if (it->second.text != text) {
+      it->second = Source{text, firstLine};
+      ++sourceChanges_;
+    }
     return;
   }
   if (sources_.size() >= kMostRememberedSources) sources_.clear();
   sources_.emplace(name, Source{text, firstLine});
+  ++sourceChanges_;
 }
 
 uint64_t TJavaScriptEngine::handlerCompileCount() const {

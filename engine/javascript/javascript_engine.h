@@ -92,6 +92,9 @@ class TJavaScriptEngine : public TScriptEngine {
     unsigned firstLine = 0;
   };
   std::unordered_map<WideString, Source> sources_;
+  // Counts the changes of sources_: a handler whose text was remembered
+  // since the last change needs no second look.
+  uint64_t sourceChanges_ = 0;
   std::unique_ptr<JsRealm> realm_;
   std::unique_ptr<JsHandlerScripts> handlerScripts_;
   bool holdsContext_ = false;

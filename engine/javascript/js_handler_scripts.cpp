@@ -9,6 +9,12 @@ namespace {
 constexpr size_t kMostKeptHandlers = 4096;
 }  // namespace
 
+JsHandlerScripts::Kept JsHandlerScripts::keptScript(const WideString& label, const WideString& text) {
+  const auto found = byLabel_.find(label);
+  if (found == byLabel_.end() || !found->second.script || found->second.text != text) return {};
+  return {*found->second.script, &found->second};
+}
+
 JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options,
                                       const WideString& label, const WideString& text, bool& failedBefore) {
   failedBefore = false;
@@ -28,6 +34,7 @@ JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOp
     found = byLabel_.try_emplace(label).first;
   }
   found->second.text = text;
+  found->second.rememberedAt = UINT64_MAX;
   // A text that does not compile is kept without a script: it fails again
   // without being compiled or told again.
   found->second.script = script ? std::make_unique<JS::PersistentRooted<JSScript*>>(cx, script) : nullptr;

@@ -22,14 +22,25 @@ class JsHandlerScripts {
   // is told once, not on every frame.
   JSScript* scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options, const WideString& label,
                       const WideString& text, bool& failedBefore);
+  struct Entry {
+    WideString text;
+    std::unique_ptr<JS::PersistentRooted<JSScript*>> script;
+    // The caller's count of its remembered texts when it last remembered
+    // this one; never, at first.
+    uint64_t rememberedAt = UINT64_MAX;
+  };
+  struct Kept {
+    JSScript* script = nullptr;
+    Entry* entry = nullptr;
+  };
+  // The script kept for `text` under `label` and its entry, or nil when there
+  // is none (the caller then compiles through scriptFor): a handler run
+  // again needs no compile options.
+  Kept keptScript(const WideString& label, const WideString& text);
   // How many texts were compiled, failures included.
   uint64_t compileCount() const { return compileCount_; }
 
  private:
-  struct Entry {
-    WideString text;
-    std::unique_ptr<JS::PersistentRooted<JSScript*>> script;
-  };
   std::unordered_map<WideString, Entry> byLabel_;
   uint64_t compileCount_ = 0;
 };

@@ -25,15 +25,18 @@ WideString JsStringToWide(JSContext* cx, JSString* text) {
 // without filling the text first: every text argument of a published method
 // comes through here.
 bool CopyJsString(JSContext* cx, JSString* text, WideString& out) {
-  out.clear();
-  if (!text) return true;
+  if (!text) {
+    out.clear();
+    return true;
+  }
   JSLinearString* linear = JS_EnsureLinearString(cx, text);
   if (!linear) return false;
   const size_t length = JS::GetLinearStringLength(linear);
   JS::AutoCheckCannotGC noGC;
   if (JS::LinearStringHasLatin1Chars(linear)) {
     // Widened in place: assigning a range of another character type would
-    // build a temporary text first.
+    // build a temporary text first. Storage kept from call to call already
+    // has the length of a text passed again, and is not filled first.
     const JS::Latin1Char* chars = JS::GetLatin1LinearStringChars(noGC, linear);
     out.resize(length);
     for (size_t i = 0; i < length; ++i) out[i] = chars[i];

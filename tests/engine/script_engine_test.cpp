@@ -89,6 +89,24 @@ TEST(ScriptEngineHandlers, EachHandlerTextIsCompiledOnceAndAgainWhenItChanges) {
   EXPECT_EQ(log.messages(), (std::vector<std::string>{runtime, syntax, runtime}));
 }
 
+// A handler's errors name its object by the name it was given; an automatic
+// name (class and address, in either case) says less than the class alone.
+TEST(ScriptEngineHandlers, AHandlerIsNamedByItsObjectsGivenNameElseByItsClass) {
+  Owned<BaseObject> object(New<BaseObject>());
+  const WideString automatic = object->autoName();
+  const std::pair<WideString, WideString> cases[] = {
+      {u"hero", u"hero.onTick"},
+      {automatic, u"BaseObject.onTick"},
+      {LowerCaseAsciiW(automatic), u"BaseObject.onTick"},
+      {automatic + u"0", automatic + u"0.onTick"},
+      {u"BaseObject1", u"BaseObject1.onTick"},
+  };
+  for (const auto& [name, label] : cases) {
+    object->SetName(name);
+    EXPECT_EQ(HandlerLabel(object.get(), u"x = 1", "onTick"), label) << WideToUtf8(name);
+  }
+}
+
 TEST(ScriptEngineErrors, RunawayRecursionIsAnErrorNotACrash) {
   Owned<TJavaScriptEngine> engine(New<TJavaScriptEngine>());
   LogCapture log;

@@ -98,12 +98,19 @@ TEST(ClassRegistry, GlobalComponentHooks) {
 }
 
 TEST(Component, InvalidNameIsLoggedButSet) {
-  LogCapture log;
-  RegAlpha* c = New<RegAlpha>();
-  c->SetName(u"1abc");
-  EXPECT_EQ(log.messages(), std::vector<std::string>{"(e) InvalidName 1abc"});
-  EXPECT_EQ(c->name(), u"1abc");
-  c->Free();
+  // Letters outside ASCII do not make an identifier; an underscore does.
+  const std::pair<WideString, bool> cases[] = {
+      {u"1abc", false}, {u"_a1", true}, {u"caf\u00e9", false}, {u"\u0161ip", false}, {u"a b", false}, {u"Zz9", true}};
+  for (const auto& [name, valid] : cases) {
+    LogCapture log;
+    RegAlpha* c = New<RegAlpha>();
+    c->SetName(name);
+    const std::vector<std::string> expected =
+        valid ? std::vector<std::string>{} : std::vector<std::string>{"(e) InvalidName " + WideToUtf8(name)};
+    EXPECT_EQ(log.messages(), expected);
+    EXPECT_EQ(c->name(), name);
+    c->Free();
+  }
 }
 
 TEST(Component, DuplicateNameAmongSiblingsIsLoggedButKept) {
