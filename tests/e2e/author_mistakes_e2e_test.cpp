@@ -46,17 +46,14 @@ std::vector<Mistake> Mistakes() {
        {"(e) Material yelow not found, named by player.material in file main.qxml line 4\n",
         "(e) The game's Materials have no material \"gui\", named by wall.material: rects, sprites and widgets draw black; add "
         "<Material name=\"gui\"/> to it\n"}},
-      {"unknown material from a script", "matscript",
-       {{"main.qxml", Game("matscript", "<Rect name=\"player\" width=\"8\" height=\"8\"/>\n",
-                           " onLoad=\"player.material = 'yelow'\"")}},
-       {"(e) Material yelow not found, named by player.material\n"}},
-      {"missing media named from a script", "media",
-       {{"main.qxml", Game("media",
-                           "<Sprite name=\"pic\"/>\n<Mesh name=\"ship\"/>\n<SoundPlayer name=\"jump\"/>\n"
-                           "<MusicPlayer name=\"song\"/>\n",
-                           " onLoad=\"pic.pixmap.fileName = 'pics/hero.png'; ship.mesh.fileName = 'ship.3ds'; "
-                           "jump.fileName = 'jmup.wav'; song.fileName = 'tune.mod'\"")}},
-       {"(e) File pics/hero.png not found, named by pic.pixmap.fileName\n",
+      {"unknown material and missing media named from a script", "script",
+       {{"main.qxml", Game("script",
+                           "<Rect name=\"player\" width=\"8\" height=\"8\"/>\n<Sprite name=\"pic\"/>\n<Mesh name=\"ship\"/>\n"
+                           "<SoundPlayer name=\"jump\"/>\n<MusicPlayer name=\"song\"/>\n",
+                           " onLoad=\"player.material = 'yelow'; pic.pixmap.fileName = 'pics/hero.png'; "
+                           "ship.mesh.fileName = 'ship.3ds'; jump.fileName = 'jmup.wav'; song.fileName = 'tune.mod'\"")}},
+       {"(e) Material yelow not found, named by player.material\n",
+        "(e) File pics/hero.png not found, named by pic.pixmap.fileName\n",
         "(e) File ship.3ds not found, named by ship.mesh.fileName\n",
         "(e) File jmup.wav not found, named by jump.fileName\n", "(e) File tune.mod not found, named by song.fileName\n"}},
       {"floats out of range", "floats",
@@ -70,8 +67,7 @@ std::vector<Mistake> Mistakes() {
        {"(e) Two objects are named hero: hero and level.hero; scripts now reach the second as hero\n"}},
       {"fonts that change nothing or stand in", "fonts",
        {{"main.qxml", Game("fonts", "<StaticText name=\"title\" text=\"Hi\" width=\"60\" height=\"20\" font.size=\"20\"/>\n"
-                                    "<StaticText name=\"score\" text=\"0\" width=\"60\" height=\"20\" "
-                                    "font.fontName=\"big\"/>\n"
+                                    "<StaticText name=\"score\" text=\"0\" width=\"60\" height=\"20\" font.fontName=\"big\"/>\n"
                                     "<StaticText name=\"odd\" text=\"x\" width=\"60\" height=\"20\" font.fontName=\"\" "
                                     "font.family=\"No Such Face\"/>\n")}},
        {"(e) title.font sets family, size or style, which change nothing while fontName names the Font \"default\"; "
