@@ -56,15 +56,14 @@ std::vector<Mistake> Mistakes() {
         "(e) File pics/hero.png not found, named by pic.pixmap.fileName\n",
         "(e) File ship.3ds not found, named by ship.mesh.fileName\n",
         "(e) File jmup.wav not found, named by jump.fileName\n", "(e) File tune.mod not found, named by song.fileName\n"}},
-      {"floats out of range", "floats",
+      {"floats out of range, two objects of one name", "floats",
        {{"main.qxml", Game("floats", "<Rect name=\"a\" width=\"nan\"/>\n<Rect name=\"b\" height=\"inf\"/>\n"
-                                     "<Rect name=\"c\" alpha=\"1e39\"/>\n")}},
+                                     "<Rect name=\"c\" alpha=\"1e39\"/>\n"
+                                     "<Rect name=\"hero\"/>\n<Container name=\"level\"><Rect name=\"hero\"/></Container>\n")}},
        {"(e) Invalid property value Rect.width=nan in file main.qxml line 3\n",
         "(e) Invalid property value Rect.height=inf in file main.qxml line 4\n",
-        "(e) Invalid property value Rect.alpha=1e39 in file main.qxml line 5\n"}},
-      {"two objects of one name", "twins",
-       {{"main.qxml", Game("twins", "<Rect name=\"hero\"/>\n<Container name=\"level\"><Rect name=\"hero\"/></Container>\n")}},
-       {"(e) Two objects are named hero: hero and level.hero; scripts now reach the second as hero\n"}},
+        "(e) Invalid property value Rect.alpha=1e39 in file main.qxml line 5\n",
+        "(e) Two objects are named hero: hero and level.hero; scripts now reach the second as hero\n"}},
       {"fonts that change nothing or stand in", "fonts",
        {{"main.qxml", Game("fonts", "<StaticText name=\"title\" text=\"Hi\" width=\"60\" height=\"20\" font.size=\"20\"/>\n"
                                     "<StaticText name=\"score\" text=\"0\" width=\"60\" height=\"20\" font.fontName=\"big\"/>\n"
@@ -74,37 +73,30 @@ std::vector<Mistake> Mistakes() {
         "set fontName=\"\" to use family and size\n",
         "(e) Font big not found, named by score.font.fontName; the \"default\" font stands in.",
         "(e) Font family No Such Face is not installed; "}},
-      {"a picture no filter reads", "tga",
-       {{"main.qxml", Game("tga", "<Sprite name=\"hero\" pixmap.fileName=\"hero.tga\"/>\n")}, {"hero.tga", "TGA?"}},
-       {"(e) No filter reads .tga files (pictures: .pixmap, .jpg, .png), named by hero.pixmap.fileName\n"}},
-      {"a tracker module cut short", "cut",
-       {{"main.qxml", Game("cut", "<MusicPlayer name=\"song\" fileName=\"cut.mod\"/>\n", " onLoad=\"song.play()\"")},
-        {"cut.mod", mod.substr(0, mod.size() - 64)}},
-       {"(e) Can't load music cut.mod\n"}},
-      {"a handler that does not compile", "tick",
-       {{"main.qxml", Game("tick", "<Timer name=\"clock\" interval=\"0.001\" enabled=\"True\" onTimer=\"if (\"/>\n")}},
-       {"(e) clock.onTimer(0:4) SyntaxError: "}},
+      {"a picture no filter reads, a tracker module cut short, text beyond ASCII in the log", "media",
+       {{"main.qxml", Game("media", "<Sprite name=\"hero\" pixmap.fileName=\"hero.tga\"/>\n<MusicPlayer name=\"song\" "
+                                    "fileName=\"cut.mod\"/>\n", " onLoad=\"song.play(); engine.log('Lautst\xC3\xA4rke \xC3\xA9')\"")},
+        {"hero.tga", "TGA?"}, {"cut.mod", mod.substr(0, mod.size() - 64)}},
+       {"(e) No filter reads .tga files (pictures: .pixmap, .jpg, .png), named by hero.pixmap.fileName\n",
+        "(e) Can't load music cut.mod\n", "(i) Lautst\xC3\xA4rke \xC3\xA9\n"}},
       {"an entity that refers to itself", "loop",
        {{"main.qxml", "<?xml version=\"1.0\"?>\n<!DOCTYPE Applet [<!ENTITY a \"&a;\">]>\n"
                       "<Applet width=\"64\" title=\"loop\" tagString=\"&a;\"/>\n"}},
        {"(e) XML Fatal Parser: Detected an entity reference loop line: 3 col: "},
        1},
-      {"keyword text with a mistake", "keyword",
-       {{"main.qxml", Game("keyword", "", " onLoad=\"applet.newFromFile('level.qxml', applet)\"")},
-        {"level.qxml", "object level: Container\n  width = 64\n  = 3\nend\n"}},
-       {"(e) Parse error  parser IdentifierExpected3 in file level.qxml line 3\n"}},
       {"an XML file saved as UTF-16", "wide",
        {{"main.qxml", Utf16LittleEndian("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Applet width=\"64\" "
                                         "title=\"wide\" onLoad=\"engine.log('read as UTF-16')\"" +
                                         std::string(kEnd) + "/>\n")}},
        {"(i) read as UTF-16\n"}},
-      {"a script file's error on a run from its compiled copy", "quote",
-       {{"main.qxml", Game("quote", "<Script name=\"code\" fileName=\"game.js\"/>\n")},
-        {"game.js", "var a = null;\na.x = 1;\n"}},
-       {"(e) game.js(2:", " a is null \"a.x = 1;\"\n"}},
-      {"text beyond ASCII in the log", "utf8",
-       {{"main.qxml", Game("utf8", "", " onLoad=\"engine.log('Lautst\xC3\xA4rke \xC3\xA9')\"")}},
-       {"(i) Lautst\xC3\xA4rke \xC3\xA9\n"}},
+      {"a handler that does not compile, keyword text with a mistake, a script file's error (run 2: its compiled copy)",
+       "code",
+       {{"main.qxml", Game("code", "<Timer name=\"clock\" interval=\"0.001\" enabled=\"True\" onTimer=\"if (\"/>\n"
+                                   "<Script name=\"code\" fileName=\"game.js\"/>\n",
+                           " onLoad=\"applet.newFromFile('level.qxml', applet)\"")},
+        {"level.qxml", "object level: Container\n  width = 64\n  = 3\nend\n"}, {"game.js", "var a = null;\na.x = 1;\n"}},
+       {"(e) clock.onTimer(0:4) SyntaxError: ", "(e) Parse error  parser IdentifierExpected3 in file level.qxml line 3\n",
+        "(e) game.js(2:", " a is null \"a.x = 1;\"\n"}},
   };
 }
 
