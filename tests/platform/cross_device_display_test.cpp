@@ -319,10 +319,8 @@ const CrossScene kScenes[] = {
            place(0, 0) = place(1, 1) = 0, place(0, 1) = 1, place(1, 0) = -1, place(3, 0) += 8;
          }
          d->SetWorldMatrix(place);
-         TTextureMatrix part;
-         part.m[0][0] = part.m[1][1] = 0.5f;
-         part.m[2][0] = static_cast<float>(i % 2) * 0.5f;
-         part.m[2][1] = static_cast<float>(i % 3 == 0) * 0.5f;
+         TTextureMatrix part;  // a quarter of the picture
+         part.m[0][0] = part.m[1][1] = 0.5f, part.m[2][0] = (i % 2 == 1) * 0.5f, part.m[2][1] = (i % 3 == 0) * 0.5f;
          d->SetTextureMatrix(part);
          d->DrawPixmap(p.checker, MakeRectF(0, 0, 8, i % 5 == 0 ? 5.25f : 8));
          d->SetTextureMatrix(TTextureMatrix{});
