@@ -22,12 +22,6 @@ std::string Game(const std::string& title, const std::string& children, const st
          ">\n" + children + "</Applet>\n";
 }
 
-std::string Utf16LittleEndian(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char c : ascii) out += std::string{c, '\0'};
-  return out;
-}
-
 struct Mistake {
   const char* what;
   std::string title;
@@ -38,6 +32,9 @@ struct Mistake {
 
 std::vector<Mistake> Mistakes() {
   const std::string mod = sound_files::Mod();
+  std::string wide = "\xFF\xFE";  // UTF-16, little-endian
+  for (char c : "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Applet width=\"64\" title=\"wide\" "
+                "onLoad=\"engine.log('read as UTF-16')\"" + std::string(kEnd) + "/>\n") wide += {c, '\0'};
   return {
       {"unknown material in a file, own materials without the built-in ones", "mat",
        {{"main.qxml", Game("mat", "<Materials><Material name=\"red\"/></Materials>\n"
@@ -85,9 +82,7 @@ std::vector<Mistake> Mistakes() {
        {"(e) XML Fatal Parser: Detected an entity reference loop line: 3 col: "},
        1},
       {"an XML file saved as UTF-16", "wide",
-       {{"main.qxml", Utf16LittleEndian("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Applet width=\"64\" "
-                                        "title=\"wide\" onLoad=\"engine.log('read as UTF-16')\"" +
-                                        std::string(kEnd) + "/>\n")}},
+       {{"main.qxml", wide}},
        {"(i) read as UTF-16\n"}},
       {"a handler that does not compile, keyword text with a mistake, a script file's error (run 2: its compiled copy)",
        "code",
@@ -109,12 +104,6 @@ int RunQplay(const TempDir& data, const TempDir& game, const std::string& folder
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 TEST(AuthorMistakes, EveryRunNamesEachMistakeOnceWithItsPlace) {
   for (const Mistake& mistake : Mistakes()) {
     TempDir data, game;
@@ -124,7 +113,9 @@ TEST(AuthorMistakes, EveryRunNamesEachMistakeOnceWithItsPlace) {
       const std::string log = data.read("qplay/" + mistake.title + "/log.txt");
       EXPECT_EQ(log.find('\r'), std::string::npos) << mistake.what;
       for (const std::string& line : mistake.lines) {
-        EXPECT_EQ(Count(log, line), 1u) << mistake.what << ", run " << run << ": " << line << "\n" << log;
+        const size_t at = log.find(line);
+        EXPECT_TRUE(at != std::string::npos && log.find(line, at + 1) == std::string::npos)
+            << mistake.what << ", run " << run << ": " << line << "\n" << log;
       }
     }
   }
