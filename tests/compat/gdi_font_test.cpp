@@ -168,12 +168,11 @@ TEST(compatGdiFont, BoldAndItalicShowWhetherTheFaceHasThemOrNot) {
   EXPECT_EQ(bold.metrics().tmWeight, FW_BOLD);
 }
 
-// A character as FreeType renders it at `em` pixels in each installed face
-// that has it: the bitmap's left and top from the pen on the baseline, and
-// its coverage.
+// A character as FreeType renders it at `em` pixels in each installed face that has it: the
+// bitmap's left and top from the pen on the baseline, its size and its coverage.
 struct Rendering {
   int left, top;
-  FT_Bitmap bitmap;
+  unsigned width, rows;
   std::vector<uint8_t> coverage;
 };
 std::vector<Rendering> RenderedByEachFace(char16_t c, int em) {
@@ -196,9 +195,8 @@ std::vector<Rendering> RenderedByEachFace(char16_t c, int em) {
     FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL);
     FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& b = face->glyph->bitmap;
-    renderings.push_back({face->glyph->bitmap_left, face->glyph->bitmap_top, b, {}});
-    std::vector<uint8_t>& coverage = renderings.back().coverage;
-    for (unsigned y = 0; y < b.rows; ++y) coverage.insert(coverage.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
+    Rendering& r = renderings.emplace_back(face->glyph->bitmap_left, face->glyph->bitmap_top, b.width, b.rows);
+    for (unsigned y = 0; y < b.rows; ++y) r.coverage.insert(r.coverage.end(), b.buffer + y * b.pitch, b.buffer + y * b.pitch + b.width);
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
@@ -220,11 +218,10 @@ TEST(compatGdiFont, CharactersTheFamilyLacksComeFromAFaceThatHasThem) {
     canvas.inkBox(ink);
     EXPECT_GT(ink, 500);
     // The first character's pixels are those of a face that has it.
-    const int ascent = canvas.metrics().tmAscent;
     EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const Rendering& r) {
       std::vector<uint8_t> drawn;
-      for (unsigned y = 0; y < r.bitmap.rows; ++y) {
-        for (unsigned x = 0; x < r.bitmap.width; ++x) drawn.push_back(canvas.at(r.left + x, ascent - r.top + y));
+      for (unsigned i = 0; i < r.rows * r.width; ++i) {
+        drawn.push_back(canvas.at(r.left + i % r.width, canvas.metrics().tmAscent - r.top + i / r.width));
       }
       return drawn == r.coverage;
     }));

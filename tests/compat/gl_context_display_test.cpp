@@ -89,10 +89,9 @@ TEST(compatGLContext, AResizedWindowsContextDrawsAtTheNewSize) {
   ASSERT_TRUE(wglMakeCurrent(dc, context));
   ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, 32, 16, SWP_NOMOVE | SWP_NOZORDER));
   EXPECT_EQ(wglGetCurrentContext(), context);
-  using ReadPixels = void (*)(int, int, int, int, unsigned, unsigned, void*);
   auto clearColor = reinterpret_cast<ClearColor>(wglGetProcAddress("glClearColor"));
   auto clear = reinterpret_cast<Clear>(wglGetProcAddress("glClear"));
-  auto readPixels = reinterpret_cast<ReadPixels>(wglGetProcAddress("glReadPixels"));
+  auto readPixels = reinterpret_cast<void (*)(int, int, int, int, unsigned, unsigned, void*)>(wglGetProcAddress("glReadPixels"));
   ASSERT_TRUE(clearColor && clear && readPixels);
   clearColor(0.0f, 0.0f, 1.0f, 1.0f);
   clear(kColorBufferBit);

@@ -37,8 +37,14 @@ std::set<std::pair<int, int>> WhitePixels(int left, int top, int width, int heig
   return white;
 }
 
-bool LogHas(const TempDir& data, const std::string& name, const std::string& text) {
-  return data.read(name).find(text) != std::string::npos;
+// Whether the log has the text, waiting for it up to `seconds`.
+bool LogHas(const TempDir& data, const std::string& name, const std::string& text, int seconds = 0) {
+  const auto deadline = PlayerClock::now() + std::chrono::seconds(seconds);
+  while (data.read(name).find(text) == std::string::npos) {
+    if (PlayerClock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 TEST(SampleGame, ItsWindowShowsTheColourItsScriptAnimatesItsPngLogoAndTheTextItsScriptChanges) {
@@ -51,10 +57,7 @@ TEST(SampleGame, ItsWindowShowsTheColourItsScriptAnimatesItsPngLogoAndTheTextIts
   }
   Player player(data, work.path(), "hello/main.qxml", "x11");
   const auto deadline = PlayerClock::now() + std::chrono::seconds(60);
-  while (!LogHas(data, "qplay/hello/log.txt", "End of the root object creation") && PlayerClock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(LogHas(data, "qplay/hello/log.txt", "End of the root object creation"));
+  ASSERT_TRUE(LogHas(data, "qplay/hello/log.txt", "End of the root object creation", 60));
 
   // Red and green stay within 96 +- 80, blue within 160 +- 80. Everything
   // below is polled against a deadline: a loaded machine draws late.
@@ -114,11 +117,7 @@ TEST(SampleGame, ALostDisplayEndsTheGameWithItsScoresAndSettingsSaved) {
   work.write("lost/main.qxml", R"x(<Applet title="Lost" width="160" height="120" onLoad="scoreTable.addScore('a', 5)"/>)x");
   Player player(data, work.path(), "lost/main.qxml", "x11");
   const std::string log = "qplay/lost/log.txt";
-  const auto deadline = PlayerClock::now() + std::chrono::seconds(60);
-  while (!LogHas(data, log, "End of the root object creation") && PlayerClock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(LogHas(data, log, "End of the root object creation") && data.read("qplay/lost/scores.dat").empty());
+  ASSERT_TRUE(LogHas(data, log, "End of the root object creation", 60) && data.read("qplay/lost/scores.dat").empty());
   kill(server, SIGKILL);
   waitpid(server, nullptr, 0);
   EXPECT_EQ(player.wait(std::chrono::seconds(30)), 1);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -125,7 +124,6 @@ TEST_F(HostileGame, ObjectChurnNeitherFillsTheScriptHeapNorStallsFrames) {
                   ") { engine.log('longest frame ' + longest + ' ms'); applet.terminate() }\"");
     EXPECT_EQ(runToEnd(), 0);
     const std::string text = log();
-    std::printf("%d objects a frame for %d frames: %s\n", made, frameCount, text.substr(text.find("longest")).c_str());
     EXPECT_EQ(text.find(" (e) "), std::string::npos) << text.substr(0, 1000);
     EXPECT_LE(std::stoi(text.substr(text.find("longest frame ") + 14)), 1000 * scale) << text;
   }

@@ -208,11 +208,9 @@ class CrossDevice : public ::testing::TestWithParam<CrossScene> {
       d3d8_test::TakeDrawCounts();
       std::vector<uint32_t> frame = RgbOf(w->Frame());
       // Every draw of the scene reached Direct3D as a valid call.
-      d3d8_test::DrawCounts counts = d3d8_test::TakeDrawCounts();
+      const d3d8_test::DrawCounts counts = d3d8_test::TakeDrawCounts();
       EXPECT_EQ(counts.refused, 0) << WideToUtf8(w->device()->DeviceName());
-      if (w == &dx8 && scene.dx8Draws >= 0) {
-        EXPECT_EQ(counts.drawn, scene.dx8Draws);
-      }
+      EXPECT_TRUE(w != &dx8 || scene.dx8Draws < 0 || counts.drawn == scene.dx8Draws) << counts.drawn << " draws";
       (w == &dx8 ? frames.first : frames.second) = frame;
     }
     return frames;
@@ -318,16 +316,11 @@ const CrossScene kScenes[] = {
          place(3, 0) = static_cast<float>(i % 6 * 10 + 1);
          place(3, 1) = static_cast<float>(i / 6 * 9 + 1);
          if (i % 4 == 0) {  // a quarter turn about its corner, then back into its cell
-           place(0, 0) = place(1, 1) = 0;
-           place(0, 1) = 1;
-           place(1, 0) = -1;
-           place(3, 0) += 8;
+           place(0, 0) = place(1, 1) = 0, place(0, 1) = 1, place(1, 0) = -1, place(3, 0) += 8;
          }
          d->SetWorldMatrix(place);
-         TTextureMatrix part;
-         part.m[0][0] = part.m[1][1] = 0.5f;
-         part.m[2][0] = static_cast<float>(i % 2) * 0.5f;
-         part.m[2][1] = static_cast<float>(i % 3 == 0) * 0.5f;
+         TTextureMatrix part;  // a quarter of the picture
+         part.m[0][0] = part.m[1][1] = 0.5f, part.m[2][0] = (i % 2 == 1) * 0.5f, part.m[2][1] = (i % 3 == 0) * 0.5f;
          d->SetTextureMatrix(part);
          d->DrawPixmap(p.checker, MakeRectF(0, 0, 8, i % 5 == 0 ? 5.25f : 8));
          d->SetTextureMatrix(TTextureMatrix{});

@@ -116,9 +116,7 @@ TEST(MusicNames, MusicThatIsNeitherAStreamNorAModuleIsRefusedByName) {
   for (const char16_t* name : {u"song.wav", u"forged.xm", u"tune.mod", u"slow.ogg", u"fast.ogg"}) {
     ResetLargestAllocation();
     engine->LoadMusic(manager.get(), name);
-    if (watched) {
-      EXPECT_LT(LargestAllocation(), size_t{1} << 20) << "the whole file was read";
-    }
+    EXPECT_TRUE(!watched || LargestAllocation() < size_t{1} << 20) << "the whole file was read: " << WideToUtf8(name);
   }
   engine->Free();
   EXPECT_TRUE(log.contains("(e) Can't load music song.wav"));

@@ -3,11 +3,11 @@
 #include <sndfile.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 // Writes `seconds` of sound whose sample i (both channels) is `sample(i)`,
 // at the encoder's quality (0..1; negative: libsndfile's default), to the
@@ -27,6 +27,5 @@ inline std::string WriteOgg(const std::string& path, int seconds, const std::fun
     sf_writef_short(file, frames.data(), 44100);
   }
   sf_close(file);
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return TempDir::readFile(path);
 }
