@@ -14,6 +14,7 @@
 #include "engine/physics/dynamic_engine.h"
 #include "engine/script_engine.h"
 #include "platform/device.h"
+#include "platform/fonts/sys_font.h"
 #include "platform/platform.h"
 #include "platform/win32/window.h"
 
@@ -97,6 +98,7 @@ void Applet::tick(double time, double delta) {
   }
   // The frame's handlers may have ended the applet and its services.
   if (device_) device_->Present();
+  T3DSysFont::RunChecksLeft();
   if (TScriptEngine* scripts = scriptEngine()) scripts->frameEnded();
   if (topLayer_ && count() > 0 && childAt(count() - 1) != topLayer_) topLayer_->bringToFront();
 }

@@ -103,6 +103,22 @@ void T3DSysFont::SetFields(TResourceMan* manager, const std::string& baseName, i
   CheckFamily();
 }
 
+namespace {
+std::vector<std::function<void()>>& ChecksLeft() {
+  static std::vector<std::function<void()>> checks;
+  return checks;
+}
+}  // namespace
+
+void T3DSysFont::LeaveForLater(std::function<void()> check) { ChecksLeft().push_back(std::move(check)); }
+
+void T3DSysFont::RunChecksLeft() {
+  if (ChecksLeft().empty()) return;
+  std::vector<std::function<void()>> checks;
+  checks.swap(ChecksLeft());
+  for (const auto& check : checks) check();
+}
+
 void T3DSysFont::LoadAtlas() {
   ReleaseAtlas();
   keptCopy_.clear();

@@ -5,6 +5,7 @@
 // font; the cache files "<base>.fn", "<base>.fnbin" and "<base>.png" keep the
 // result. Glyphs a text needs are added on demand.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,8 +50,15 @@ class T3DSysFont : public TGlyphSet {
   // Makes the atlas and the glyph cells from the glyph table's enabled codes.
   virtual void Rasterize() = 0;
   // Says once a run when the system lacks the family and another face
-  // stands in (also when the glyphs come from the cache files).
+  // stands in (also when the glyphs come from the cache files). The answer
+  // comes from the system's font matcher, whose start would cost a game's
+  // first frame: the check waits (LeaveForLater) until a frame is shown.
   virtual void CheckFamily() {}
+  // Runs the checks fonts left for later; an applet calls it after each
+  // frame it shows, which costs nothing while none waits.
+  static void RunChecksLeft();
+
+  static void LeaveForLater(std::function<void()> check);
 
   const TGlyphTable& table() const { return table_; }
   const std::string& family() const { return family_; }

@@ -108,22 +108,27 @@ int32_t InkHeadroom(HFONT font, const TGlyphTable& table, int32_t lineHeight) {
   }
   return highest <= lineHeight ? lineHeight - highest + 1 : 0;
 }
-}  // namespace
 
-void T3DSysFontWin32::CheckFamily() {
-  static std::set<std::string> told;
-  if (family().empty() || told.count(family())) return;
+void SayWhenTheFamilyIsMissing(const std::string& family, int32_t size) {
+  // A family is there or not for the whole run: each is asked about once.
+  static std::set<std::string> asked;
+  if (family.empty() || !asked.insert(family).second) return;
   TGdiText gdi;
-  gdi.font = CreateFontA(-std::max(size(), 1), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, family().c_str());
+  gdi.font = CreateFontA(-std::max(size, 1), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, family.c_str());
   if (!gdi.font) return;
   gdi.dc = CreateCompatibleDC(nullptr);
   SelectObject(gdi.dc, gdi.font);
   char face[256] = {};
-  if (GetTextFaceA(gdi.dc, static_cast<int>(sizeof(face)), face) <= 0 || SameTextAscii(face, family())) return;
-  told.insert(family());
-  LogError(u"Font family " + AnsiToWide(family()) + u" is not installed; " + AnsiToWide(face) +
+  if (GetTextFaceA(gdi.dc, static_cast<int>(sizeof(face)), face) <= 0 || SameTextAscii(face, family)) return;
+  LogError(u"Font family " + AnsiToWide(family) + u" is not installed; " + AnsiToWide(face) +
            u" stands in. Name an installed family (fc-list : family lists them)");
+}
+}  // namespace
+
+void T3DSysFontWin32::CheckFamily() {
+  if (family().empty()) return;
+  LeaveForLater([family = family(), size = size()] { SayWhenTheFamilyIsMissing(family, size); });
 }
 
 void T3DSysFontWin32::Rasterize() {
