@@ -38,6 +38,16 @@ bool BelongsToDesignTools(const BaseObject* object) {
   }
   return false;
 }
+
+// Listeners may come and go while they hear of something: the walk goes over
+// the list as it was and skips those gone meanwhile.
+template <typename Tell>
+void TellEachListener(std::vector<DesignTargetListener*> listeners, Tell tell) {
+  const std::vector<DesignTargetListener*>& now = State().listeners;
+  for (DesignTargetListener* listener : listeners) {
+    if (std::find(now.begin(), now.end(), listener) != now.end()) tell(*listener);
+  }
+}
 }  // namespace
 
 BaseObject* DesignTarget() { return State().target; }
@@ -56,10 +66,7 @@ void SetDesignTarget(BaseObject* object) {
     watcher->watchRemovalOf(object);
   }
   // Selecting the target again tells the tools too: it may have moved.
-  for (DesignTargetListener* listener : listeners) {
-    if (std::find(state.listeners.begin(), state.listeners.end(), listener) == state.listeners.end()) continue;
-    listener->designTargetChanged(state.target);
-  }
+  TellEachListener(listeners, [&state](DesignTargetListener& listener) { listener.designTargetChanged(state.target); });
 }
 
 void AddDesignTargetListener(DesignTargetListener* listener) {
@@ -82,11 +89,9 @@ void RemoveDesignTargetListener(DesignTargetListener* listener) {
 void DesignTargetEdited() {
   DesignState& state = State();
   if (!state.target) return;
-  const std::vector<DesignTargetListener*> listeners = state.listeners;
-  for (DesignTargetListener* listener : listeners) {
-    if (std::find(state.listeners.begin(), state.listeners.end(), listener) == state.listeners.end()) continue;
-    if (state.target) listener->designTargetEdited(state.target);
-  }
+  TellEachListener(state.listeners, [&state](DesignTargetListener& listener) {
+    if (state.target) listener.designTargetEdited(state.target);
+  });
 }
 
 void DesignObjectRemoved(BaseObject* object) {

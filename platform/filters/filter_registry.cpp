@@ -1,5 +1,6 @@
 #include "platform/filters/filter_registry.h"
 
+#include <set>
 #include <vector>
 
 #include "core/objects/class_info.h"
@@ -43,10 +44,13 @@ void RegisterFilter(const TFilterClass& filter) {
 
 namespace {
 std::string FilterExtensions(const ClassInfo& kind) {
+  // Each extension once, compared whole: ".tif" is not already listed
+  // because ".tiff" is.
+  std::set<std::string> listed;
   std::string list;
   for (const TFilterClass& filter : Registry()) {
     if (!filter.info || !filter.info->inheritsFrom(kind) || !(filter.capabilities & kFilterCanRead)) continue;
-    if (list.find(filter.extension) != std::string::npos) continue;
+    if (!listed.insert(filter.extension).second) continue;
     list += (list.empty() ? "" : ", ") + filter.extension;
   }
   return list;
