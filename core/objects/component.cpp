@@ -121,14 +121,9 @@ void TGComponent::RemoveComponent(TGComponent* component) {
 }
 
 void TGComponent::RemoveComponentQuietly(TGComponent* component) {
-  // From both ends at once: the oldest or the newest goes, as a rule.
-  size_t front = 0, back = components_.size();
-  while (front < back && components_[back - 1] != component && components_[front] != component) {
-    --back;
-    ++front;
-  }
-  if (front >= back) return;
-  components_.erase(components_[back - 1] == component ? back - 1 : front);
+  const std::ptrdiff_t index = components_.indexOf(component);
+  if (index < 0) return;
+  components_.erase(static_cast<size_t>(index));
   component->owner_ = nullptr;
 }
 
