@@ -179,25 +179,32 @@ Mix_Chunk* DecodeStreamToChunk(const void* data, uint32_t length) {
   MemoryFile file{static_cast<const uint8_t*>(data), length, 0};
   std::unique_ptr<StreamDecoder> d(OpenStream(ReadMemoryFile, &file, false));
   if (!d) return nullptr;
-  std::vector<uint8_t> pcm;
+  // Decoded straight into the chunk's own buffer, made as the mixer makes
+  // its own so that Mix_FreeChunk frees both: no second copy of the sound.
   constexpr int kStep = 1 << 16;
-  for (int got = kStep; got == kStep && pcm.size() < kMostDecodedBytes;) {
-    const size_t at = pcm.size();
-    pcm.resize(at + kStep);
-    got = ReadStream(*d, pcm.data() + at, kStep);
-    pcm.resize(at + static_cast<size_t>(got));
+  Uint8* samples = nullptr;
+  size_t size = 0, capacity = 0;
+  for (int got = kStep; got == kStep && size < kMostDecodedBytes;) {
+    if (size + kStep > capacity) {
+      capacity = std::max(2 * capacity, size + kStep);
+      auto* grown = static_cast<Uint8*>(SDL_realloc(samples, capacity));
+      if (!grown) {
+        SDL_free(samples);
+        return nullptr;
+      }
+      samples = grown;
+    }
+    got = ReadStream(*d, samples + size, kStep);
+    size += static_cast<size_t>(got);
   }
-  if (pcm.empty()) return nullptr;
-  // Made as the mixer makes its own, so that Mix_FreeChunk frees both.
-  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
-  auto* samples = static_cast<Uint8*>(SDL_malloc(pcm.size()));
-  if (!chunk || !samples) {
-    SDL_free(chunk);
+  auto* chunk = size > 0 ? static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk))) : nullptr;
+  if (!chunk) {
     SDL_free(samples);
     return nullptr;
   }
-  std::memcpy(samples, pcm.data(), pcm.size());
-  *chunk = Mix_Chunk{1, samples, static_cast<Uint32>(pcm.size()), MIX_MAX_VOLUME};
+  // The room left over from the growth goes back.
+  if (auto* fitted = static_cast<Uint8*>(SDL_realloc(samples, size))) samples = fitted;
+  *chunk = Mix_Chunk{1, samples, static_cast<Uint32>(size), MIX_MAX_VOLUME};
   return chunk;
 }
 

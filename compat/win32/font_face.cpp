@@ -7,12 +7,12 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "compat/win32/internal/font_data.h"
+#include "core/text/text.h"
 
 struct FontFace {
   FT_Face face = nullptr;
@@ -78,12 +78,6 @@ bool MatchFile(const std::string& family, int weight, bool italic, uint32_t code
   return found;
 }
 
-bool SameFamily(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The family fontconfig gives a name it knows nothing of.
 const std::string& FallbackFamily() {
   static const std::string family = [] {
@@ -96,8 +90,8 @@ const std::string& FallbackFamily() {
 // A family that ends on the fallback face was not there, unless it names
 // that face or fontconfig's generic default itself.
 std::string FaceNameOf(const std::string& asked, const MatchedFile& file) {
-  const bool substituted = SameFamily(file.family, FallbackFamily()) && !SameFamily(asked, file.family) &&
-                           !asked.empty() && !SameFamily(asked, "sans-serif") && !SameFamily(asked, "sans");
+  const bool substituted = SameTextAscii(file.family, FallbackFamily()) && !SameTextAscii(asked, file.family) &&
+                           !asked.empty() && !SameTextAscii(asked, "sans-serif") && !SameTextAscii(asked, "sans");
   return substituted ? file.family : asked;
 }
 

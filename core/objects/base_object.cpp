@@ -448,15 +448,7 @@ void BaseObject::moveTo(BaseObject* newParent) {
   if (newParent) newParent->addChild(this);
 }
 
-int BaseObject::indexOfChild(const BaseObject* child) const {
-  // From both ends at once: the child asked for is most often one just added
-  // or, where objects come and go by the thousand, the oldest.
-  for (size_t front = 0, back = children_.size(); front < back; ++front) {
-    if (children_[--back] == child) return static_cast<int>(back);
-    if (children_[front] == child) return static_cast<int>(front);
-  }
-  return -1;
-}
+int BaseObject::indexOfChild(const BaseObject* child) const { return static_cast<int>(children_.indexOf(child)); }
 
 void BaseObject::exchangeChildren(int a, int b) {
   if (a < 0 || b < 0 || a >= count() || b >= count()) return;

@@ -42,6 +42,16 @@ class FrontTakingList {
       items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head_ + index));
     }
   }
+  // Where the item is, -1 when absent. Searched from both ends at once: the
+  // item asked for is most often one just added or, where objects come and
+  // go by the thousand, the oldest.
+  std::ptrdiff_t indexOf(const T* item) const {
+    for (size_t front = 0, back = size(); front < back; ++front) {
+      if ((*this)[--back] == item) return static_cast<std::ptrdiff_t>(back);
+      if ((*this)[front] == item) return static_cast<std::ptrdiff_t>(front);
+    }
+    return -1;
+  }
   // A copy of the items, for walks during which the list may change.
   std::vector<T*> snapshot() const { return std::vector<T*>(begin(), end()); }
 

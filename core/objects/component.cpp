@@ -1,6 +1,7 @@
 #include "core/objects/component.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/objects/class_builder.h"
 #include "core/streams/object_reader.h"
@@ -27,23 +28,19 @@ void TSomePersistent::Create(TObject* owner) {
   owner_ = owner;
 }
 
-bool IsValidIdent(const std::string& name) {
-  auto isAlpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  auto isAlnum = [&](char c) { return isAlpha(c) || (c >= '0' && c <= '9'); };
-  if (name.empty() || !isAlpha(name[0])) return false;
-  return std::all_of(name.begin() + 1, name.end(), isAlnum);
-}
-
 namespace {
-// The same answer as IsValidIdent of the name's one-byte form: no character
-// outside ASCII becomes a letter, digit or underscore there.
-bool IsValidIdentWide(std::u16string_view name) {
-  auto isAlpha = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
-  auto isAlnum = [&](char16_t c) { return isAlpha(c) || (c >= u'0' && c <= u'9'); };
+// One rule for one-byte and wide names alike: no character outside ASCII is
+// a letter, digit or underscore, so a wide name answers as its one-byte form.
+template <typename Char>
+bool IsValidIdentOf(std::basic_string_view<Char> name) {
+  auto isAlpha = [](Char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  auto isAlnum = [&](Char c) { return isAlpha(c) || (c >= '0' && c <= '9'); };
   if (name.empty() || !isAlpha(name[0])) return false;
   return std::all_of(name.begin() + 1, name.end(), isAlnum);
 }
 }  // namespace
+
+bool IsValidIdent(const std::string& name) { return IsValidIdentOf(std::string_view(name)); }
 
 void TGComponent::Create(TObject* owner) {
   inherited::Create(owner);
@@ -81,7 +78,7 @@ void TGComponent::WriteState(TGWriter* writer) { writer->emitRecord(this); }
 
 void TGComponent::SetName(const WideString& newName) {
   if (newName == name_) return;
-  if (!newName.empty() && !IsValidIdentWide(newName)) LogError(u"InvalidName " + newName);
+  if (!newName.empty() && !IsValidIdentOf(std::u16string_view(newName))) LogError(u"InvalidName " + newName);
   if (owner_) {
     owner_->ValidateRename(this, name_, newName);
   } else {
@@ -121,14 +118,9 @@ void TGComponent::RemoveComponent(TGComponent* component) {
 }
 
 void TGComponent::RemoveComponentQuietly(TGComponent* component) {
-  // From both ends at once: the oldest or the newest goes, as a rule.
-  size_t front = 0, back = components_.size();
-  while (front < back && components_[back - 1] != component && components_[front] != component) {
-    --back;
-    ++front;
-  }
-  if (front >= back) return;
-  components_.erase(components_[back - 1] == component ? back - 1 : front);
+  const std::ptrdiff_t index = components_.indexOf(component);
+  if (index < 0) return;
+  components_.erase(static_cast<size_t>(index));
   component->owner_ = nullptr;
 }
 

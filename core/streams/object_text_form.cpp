@@ -581,8 +581,7 @@ void convertTextForm(TStream& source, TStream& target, const WideString& sourceN
   text = text.substr(0, text.find('\0'));
   // UTF-16 text (its byte-order mark first) is read as XML, which is all
   // an editor saves so: the keyword form is 8-bit text.
-  const bool utf16 = got >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'));
-  if (utf16 || text.substr(0, 10).find("xml") != std::string_view::npos || BeginsWithMarkup(text)) {
+  if (HasUtf16Mark(text) || text.substr(0, 10).find("xml") != std::string_view::npos || BeginsWithMarkup(text)) {
     xmlToBinary(source, target, sourceName, lines);
   } else {
     objectTextToBinary(source, target, sourceName);

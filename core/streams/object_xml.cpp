@@ -967,8 +967,7 @@ namespace {
 // A document saved as UTF-16 (an editor's "Unicode"), by its byte-order
 // mark, as UTF-8 with its declaration saying so; other text as it is.
 std::string Utf8OfUtf16Document(std::string text) {
-  const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
-  if (!utf16) return text;
+  if (!HasUtf16Mark(text)) return text;
   std::string utf8 = Utf8OfUtf16Text(std::move(text));
   const size_t declarationEnd = utf8.starts_with("<?xml") ? utf8.find("?>") : std::string::npos;
   const size_t encoding = utf8.rfind("encoding", declarationEnd);

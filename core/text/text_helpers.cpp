@@ -165,9 +165,11 @@ int RoundHalfEven(double value) {
   return static_cast<int>(r);
 }
 
+bool HasUtf16Mark(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
+
 std::string Utf8OfUtf16Text(std::string bytes) {
-  const bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
-  if (!little && !big) return bytes;
+  if (!HasUtf16Mark(bytes)) return bytes;
+  const bool little = bytes.starts_with("\xFF\xFE");
   WideString wide;
   wide.reserve(bytes.size() / 2);
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {

@@ -50,6 +50,8 @@ WideString TrimW(std::u16string_view text);
 // Round to nearest with halves to even, as the system rounds everywhere.
 int RoundHalfEven(double value);
 
+// Whether the bytes begin with a UTF-16 byte-order mark (FF FE or FE FF).
+bool HasUtf16Mark(std::string_view bytes);
 // Text saved as UTF-16 (an editor's "Unicode"), told by its byte-order mark
 // (FF FE little-endian, FE FF big-endian), as UTF-8 without the mark; other
 // bytes as they are.
