@@ -118,9 +118,11 @@ void Event::dropTarget(TLowEvent* event) {
 }
 
 void Event::scheduleAction(BaseObject* object, uint8_t action, float delay) {
-  for (size_t i = 0; hasScheduled(object) && i < queue_.size(); ++i) {
-    TScheduleActionEvent* s = queue_[i]->asScheduleAction();
-    if (s && s->target == object && s->action == action) return;
+  if (hasScheduled(object)) {
+    for (TLowEvent* e : queue_) {
+      TScheduleActionEvent* s = e->asScheduleAction();
+      if (s && s->target == object && s->action == action) return;
+    }
   }
   queueEvent(TScheduleActionEvent::Create(delay, object, action));
 }

@@ -73,7 +73,7 @@ class TLanguageTable {
   // with the byte-order mark of a wide-string list file.
   bool loadTable(TStream& stream);
 
- // A game that makes texts without end still gets a template of bounded size.
+  // A game that makes texts without end still gets a template of bounded size.
   static constexpr size_t kMostCollectedTexts = 10000;
   static constexpr size_t kMostCollectedBytes = 1 << 20;
 

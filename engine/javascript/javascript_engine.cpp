@@ -204,12 +204,12 @@ bool TJavaScriptEngine::evaluate(const WideString& source) {
   const WideString& label = handlerLabel();
   // Compiled once per handler text, not on every run; its text remembered
   // again only when the remembered texts changed since.
-  JsHandlerScripts::Kept kept = handlerScripts_->keptScript(label, source);
-  if (!kept.script || kept.entry->rememberedAt != sourceChanges_) {
+  JsHandlerScripts::Entry* kept = handlerScripts_->keptScript(label, source);
+  if (!kept || kept->rememberedAt != sourceChanges_) {
     rememberSource(label, source, kFirstHandlerLine);
-    if (kept.script) kept.entry->rememberedAt = sourceChanges_;
+    if (kept) kept->rememberedAt = sourceChanges_;
   }
-  JS::RootedScript script(cx, kept.script);
+  JS::RootedScript script(cx, kept ? kept->script->get() : nullptr);
   bool failedBefore = false;
   if (!script) {
     std::string fileName = WideToUtf8(label);

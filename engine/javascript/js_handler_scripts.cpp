@@ -9,10 +9,10 @@ namespace {
 constexpr size_t kMostKeptHandlers = 4096;
 }  // namespace
 
-JsHandlerScripts::Kept JsHandlerScripts::keptScript(const WideString& label, const WideString& text) {
+JsHandlerScripts::Entry* JsHandlerScripts::keptScript(const WideString& label, const WideString& text) {
   const auto found = byLabel_.find(label);
-  if (found == byLabel_.end() || !found->second.script || found->second.text != text) return {};
-  return {*found->second.script, &found->second};
+  if (found == byLabel_.end() || !found->second.script || found->second.text != text) return nullptr;
+  return &found->second;
 }
 
 JSScript* JsHandlerScripts::scriptFor(JSContext* cx, const JS::ReadOnlyCompileOptions& options,

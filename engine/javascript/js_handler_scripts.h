@@ -29,14 +29,10 @@ class JsHandlerScripts {
     // this one; never, at first.
     uint64_t rememberedAt = UINT64_MAX;
   };
-  struct Kept {
-    JSScript* script = nullptr;
-    Entry* entry = nullptr;
-  };
-  // The script kept for `text` under `label` and its entry, or nil when there
+  // The entry that keeps a script for `text` under `label`, or nil when there
   // is none (the caller then compiles through scriptFor): a handler run
   // again needs no compile options.
-  Kept keptScript(const WideString& label, const WideString& text);
+  Entry* keptScript(const WideString& label, const WideString& text);
   // How many texts were compiled, failures included.
   uint64_t compileCount() const { return compileCount_; }
 

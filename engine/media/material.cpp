@@ -90,12 +90,12 @@ bool InGameTree(const BaseObject& object, const Applet& applet) {
 // built-in name the game's own materials left out is told once, when a shape
 // that draws with it is drawn.
 void ReportUnknownMaterial(VisualObject& object, Applet& applet, const BaseObject* found, bool drawing) {
-  // Before the materials are loaded (a splash drawn while the game loads)
-  // no name is known yet.
+  // Asked every frame for a shape whose material is missing: the object's
+  // own flags first. Before the materials are loaded (a splash drawn while
+  // the game loads) no name is known yet.
+  if (found || object.materialNameReported() || object.material().empty()) return;
   GameParts* parts = GameParts::of(&applet);
-  if (found || object.materialNameReported() || object.material().empty() || !parts || !parts->materialsLoaded()) {
-    return;
-  }
+  if (!parts || !parts->materialsLoaded()) return;
   if (IsBuiltInMaterialName(object.material())) {
     if (drawing && InGameTree(object, applet)) {
       parts->reportMissingBuiltInMaterial(object.material(), MaterialOwnerName(object));

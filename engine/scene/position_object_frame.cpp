@@ -86,14 +86,14 @@ void PositionObject::directionChanged() {
   }
   if (inChange_) return;
   FlagScope guard(inChange_);
-  if (VecLength(direction_->vector()) == 0) direction_->setXYZQuiet(MakeVector4F(0, 1, 0, 1));
-  direction_->setXYZQuiet(VecNormalized(direction_->vector()));
   fitUpToDirection();
 }
 
-// The direction stays; up becomes the unit vector perpendicular to it in the
-// plane of the two.
+// The direction stays, made unit length (a zero one becomes the default);
+// up becomes the unit vector perpendicular to it in the plane of the two.
 void PositionObject::fitUpToDirection() {
+  if (VecLength(direction_->vector()) == 0) direction_->setXYZQuiet(MakeVector4F(0, 1, 0, 1));
+  direction_->setXYZQuiet(VecNormalized(direction_->vector()));
   const TVector4F side = SideOf(up_->vector(), direction_->vector(), up_->vector());
   up_->setXYZQuiet(VecNormalized(VecCross(direction_->vector(), side)));
   rebuildMatrix();
@@ -150,8 +150,6 @@ void PositionObject::Loaded() {
     // The written axes, made orthonormal once: the direction as written.
     FlagScope guard(inChange_);
     if (VecLength(up_->vector()) == 0) up_->setXYZQuiet(MakeVector4F(0, 0, 1, 1));
-    if (VecLength(direction_->vector()) == 0) direction_->setXYZQuiet(MakeVector4F(0, 1, 0, 1));
-    direction_->setXYZQuiet(VecNormalized(direction_->vector()));
     fitUpToDirection();
   } else if (anglesRead_) {
     const TVector4F angles = angles_->vector();
